@@ -1,0 +1,79 @@
+#pragma once
+
+#include "document/FileLines.h"
+#include "document/TData.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The memo document: its entries in document order (owned here) and FileLines, the
+// document's lines as last read or written, which is the parser's input and the
+// baseline of the change check. It knows nothing of windows; a view registers an
+// observer and is told before and after the entries change.
+class MemoDocument {
+public:
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void entriesAboutToBeReset() = 0;
+        virtual void entriesReset() = 0;
+        virtual void entryAboutToBeRemoved(std::size_t index) = 0;
+        virtual void entryRemoved(std::size_t index) = 0;
+        virtual void entriesAboutToBeAppended(std::size_t first, std::size_t count) = 0;
+        virtual void entriesAppended() = 0;
+        virtual void entryChanged(std::size_t index) = 0;
+    };
+
+    MemoDocument();
+    ~MemoDocument();
+    MemoDocument(const MemoDocument&) = delete;
+    MemoDocument& operator=(const MemoDocument&) = delete;
+
+    void setObserver(Observer* observer) { m_observer = observer; }
+
+    // --- entries ---
+    std::size_t entryCount() const { return m_entries.size(); }
+    const TData& entry(std::size_t index) const { return *m_entries[index]; }
+    // Stores an edit: the body changes, the title stays.
+    void setBody(std::size_t index, std::string body);
+    void removeEntry(std::size_t index);
+    void clearEntries();
+    // Splits `lines` into entries as the parser does (runs of non-empty lines, each
+    // line followed by CR LF) and appends them after the current entries. Returns the
+    // number of entries appended. FileLines is not touched.
+    std::size_t appendEntries(const std::vector<std::string>& lines);
+
+    // --- FileLines ---
+    // Absent until the first read, write or store; empty and absent differ.
+    bool hasFileLines() const { return m_fileLines.has_value(); }
+    const FileLines* fileLines() const { return m_fileLines ? &*m_fileLines : nullptr; }
+    void createFileLinesIfAbsent();
+    // Empties FileLines when it exists (it goes on existing); never creates it.
+    void emptyFileLines();
+    void setFileLines(FileLines lines) { m_fileLines = std::move(lines); }
+
+    // --- the document's file operations ---
+    // Reads the memo file at `path` into FileLines. On failure raises IoError and
+    // leaves FileLines as it was.
+    void ReadMemoLines(const std::filesystem::path& path);
+    // Rebuilds every entry from FileLines (no FileLines: no entries).
+    void ParseDocument();
+    // True when the entries, written out, would differ from FileLines.
+    bool IsModified() const;
+    // Writes the entries to `path` atomically; FileLines becomes the written lines only
+    // after the file is in place. On failure raises IoError and changes nothing.
+    void WriteMemoFile(const std::filesystem::path& path);
+
+    // The bytes the writer produces for the current entries.
+    std::string writtenText() const;
+
+private:
+    std::vector<std::unique_ptr<TData>> m_entries;
+    std::optional<FileLines> m_fileLines;
+    Observer* m_observer = nullptr;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The input/output error of file access. It carries the system code and the message
+// the user sees for it ("ﾌｧｲﾙが見つかりません" for 2, ...). Messages are UTF-8.
+class IoError : public std::runtime_error {
+public:
+    // An error with one of the run time's codes (2, 3, 4, 5, 100, 101, 106, ...).
+    explicit IoError(int code);
+
+    // Maps a POSIX errno value to the run time's code and text.
+    static IoError fromErrno(int error);
+
+    // The text for a run time code: the table, or "I/O ｴﾗｰ (code)".
+    static std::string messageFor(int code);
+
+    int code() const noexcept { return m_code; }
+
+private:
+    IoError(int code, const std::string& message);
+
+    int m_code;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Code page 932 (Shift-JIS as Windows uses it), lossless in both directions for every
+// byte string: a byte that starts no valid character decodes to U+F780 + (byte - 0x80)
+// and encodes back to that byte. Characters code page 932 cannot hold encode to "?",
+// except the usual Unicode variants of its characters (U+301C WAVE DASH, U+2016,
+// U+2212, U+00A2, U+00A3, U+00AC, U+2014), which encode to their code page 932 codes.
+class ShiftJis {
+public:
+    static std::u16string decode(std::string_view bytes);
+    static std::string encode(std::u16string_view text);
+
+    // First byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
+    static constexpr bool isLeadByte(unsigned char byte) {
+        return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    }
+
+    // The escape of an undecodable byte 0x80-0xFF.
+    static constexpr char16_t escapeBase = 0xF780;
+};
