@@ -1,0 +1,312 @@
+#include "platform/IniFile.h"
+
+#include "platform/FileIo.h"
+#include "platform/IniWriteError.h"
+#include "platform/IoError.h"
+#include "platform/ShiftJis.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+// The read buffer of the profile functions holds 1,024 bytes with the terminator.
+constexpr std::size_t maxValueBytes = 1023;
+
+// "File not found" in the run time's codes: a missing file reads as empty.
+constexpr int notFoundCode = 2;
+
+constexpr std::string_view lineBreak = "\r\n";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// Bytes of the character at `i`: two for a lead byte followed by a trail byte.
+std::size_t charLength(std::string_view s, std::size_t i) {
+    if (ShiftJis::isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() &&
+        isTrailByte(static_cast<unsigned char>(s[i + 1])))
+        return 2;
+    return 1;
+}
+
+char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Section and key names ignore ASCII letter case. A trail byte can look like a letter
+// (0x83 0x41 and 0x83 0x61 are two different characters), so it is never folded.
+bool namesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size();) {
+        const std::size_t n = charLength(a, i);
+        if (n == 2) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1])
+                return false;
+        } else if (foldAscii(a[i]) != foldAscii(b[i])) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// Blanks are single bytes below any trail byte, so trimming needs no character walk.
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+struct Line {
+    std::size_t begin;
+    std::size_t end;  // end of the text, before the line break
+    std::size_t next; // start of the next line
+};
+
+Line lineAt(std::string_view data, std::size_t pos) {
+    const std::size_t end = std::min(data.find_first_of("\r\n", pos), data.size());
+    std::size_t next = end;
+    if (next < data.size())
+        next += (data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n') ? 2 : 1;
+    return {pos, end, next};
+}
+
+enum class LineKind { Other, Section, Key };
+
+struct LineInfo {
+    LineKind kind = LineKind::Other;
+    std::string_view name;
+    std::size_t valueOffset = 0; // key lines: offset of the byte after "=" within the line
+};
+
+LineInfo classify(std::string_view text) {
+    const std::string_view body = trimBlanks(text);
+    if (body.empty() || body.front() == ';')
+        return {};
+    if (body.front() == '[') {
+        // The name runs to the last "]" of the line; "]" can be a trail byte, so walk
+        // whole characters.
+        std::size_t close = std::string_view::npos;
+        for (std::size_t i = 1; i < body.size(); i += charLength(body, i))
+            if (body[i] == ']')
+                close = i;
+        if (close == std::string_view::npos)
+            return {};
+        return {LineKind::Section, trimBlanks(body.substr(1, close - 1)), 0};
+    }
+    // "=" (0x3D) is never a trail byte, so a plain search is safe.
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos)
+        return {};
+    return {LineKind::Key, trimBlanks(text.substr(0, eq)), eq + 1};
+}
+
+struct Location {
+    bool sectionFound = false;
+    bool keyFound = false;
+    std::size_t valueBegin = 0; // key found: the raw bytes after "=" up to the line break
+    std::size_t valueEnd = 0;
+    std::size_t insertAt = 0; // section found: where a new key line goes
+};
+
+// Only the first section of a name counts, for reading and for writing alike; a later
+// section of the same name is not merged into it.
+Location locate(std::string_view data, std::string_view section, std::string_view key) {
+    Location found;
+    bool inSection = false;
+    for (std::size_t pos = 0; pos < data.size();) {
+        const Line line = lineAt(data, pos);
+        const LineInfo info = classify(data.substr(line.begin, line.end - line.begin));
+        if (info.kind == LineKind::Section) {
+            if (inSection)
+                break;
+            if (namesEqual(info.name, section)) {
+                inSection = true;
+                found.sectionFound = true;
+                found.insertAt = line.next;
+            }
+        } else if (inSection && info.kind == LineKind::Key) {
+            found.insertAt = line.next;
+            if (namesEqual(info.name, key)) {
+                found.keyFound = true;
+                found.valueBegin = line.begin + info.valueOffset;
+                found.valueEnd = line.end;
+                break;
+            }
+        }
+        pos = line.next;
+    }
+    return found;
+}
+
+std::string_view unquote(std::string_view value) {
+    // Quotes are single bytes below any trail byte, so the last byte is a whole character.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// Cuts at the cap without leaving half a double-byte character behind.
+std::string_view capValue(std::string_view value) {
+    if (value.size() <= maxValueBytes)
+        return value;
+    std::size_t i = 0;
+    while (i < maxValueBytes) {
+        const std::size_t n = charLength(value, i);
+        if (i + n > maxValueBytes)
+            break;
+        i += n;
+    }
+    return value.substr(0, i);
+}
+
+std::string keyLine(std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + value.size() + 3);
+    line.append(key);
+    line.push_back('=');
+    line.append(value);
+    line.append(lineBreak);
+    return line;
+}
+
+// The file's bytes with the key set; everything not belonging to that one value stays.
+std::string withValue(std::string_view data, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    const Location found = locate(data, section, key);
+    std::string result;
+    result.reserve(data.size() + section.size() + key.size() + value.size() + 8);
+    if (found.keyFound) {
+        // Keep the key's spelling and the blanks around "="; with nothing to write,
+        // nothing stays after the "=".
+        std::size_t begin = found.valueBegin;
+        if (!value.empty())
+            while (begin < found.valueEnd && isBlank(data[begin]))
+                ++begin;
+        result.append(data.substr(0, begin));
+        result.append(value);
+        result.append(data.substr(found.valueEnd));
+        return result;
+    }
+    const std::size_t at = found.sectionFound ? found.insertAt : data.size();
+    result.append(data.substr(0, at));
+    // Only the last line of a file can lack its line break.
+    if (at > 0 && !isLineEnd(data[at - 1]))
+        result.append(lineBreak);
+    if (!found.sectionFound) {
+        result.push_back('[');
+        result.append(section);
+        result.push_back(']');
+        result.append(lineBreak);
+    }
+    result.append(keyLine(key, value));
+    result.append(data.substr(at));
+    return result;
+}
+
+} // namespace
+
+IniFile::IniFile(std::filesystem::path path) : m_path(std::move(path)) {}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    std::string data;
+    try {
+        data = FileIo::readAll(m_path);
+    } catch (const IoError&) {
+        // A file that cannot be read is as good as missing to a reader.
+        return std::string(fallback);
+    }
+    const Location found = locate(data, section, key);
+    if (!found.keyFound)
+        return std::string(fallback);
+    const std::string_view raw =
+        std::string_view(data).substr(found.valueBegin, found.valueEnd - found.valueBegin);
+    return std::string(capValue(unquote(trimBlanks(raw))));
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int fallback) const {
+    return parseInteger(readString(section, key, {})).value_or(fallback);
+}
+
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    std::string data;
+    try {
+        data = FileIo::readAll(m_path);
+    } catch (const IoError& e) {
+        if (e.code() != notFoundCode)
+            throw IniWriteError(m_path);
+    }
+    std::string updated = withValue(data, section, key, value);
+    // The value is already there: nothing to write, as with the system's own writer.
+    if (updated == data)
+        return;
+    try {
+        FileIo::replaceAtomically(m_path, updated);
+    } catch (const IoError&) {
+        throw IniWriteError(m_path);
+    } catch (const std::filesystem::filesystem_error&) {
+        throw IniWriteError(m_path);
+    }
+}
+
+void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
+    writeString(section, key, std::to_string(value));
+}
+
+std::optional<int> IniFile::parseInteger(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    unsigned base = 10;
+    if (text.starts_with('$')) {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.starts_with("0x") || text.starts_with("0X")) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+
+    std::uint64_t magnitude = 0;
+    for (char c : text) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+
+    if (base == 16) {
+        // Hexadecimal is a 32-bit pattern: "$FFFFFFFF" is -1, as the number form of the
+        // class library reads it.
+        std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
+        if (negative)
+            bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
+    }
+    if (negative) {
+        if (magnitude > 2147483648u)
+            return std::nullopt;
+        return static_cast<int>(-static_cast<std::int64_t>(magnitude));
+    }
+    if (magnitude > 2147483647u)
+        return std::nullopt;
+    return static_cast<int>(magnitude);
+}

@@ -1,0 +1,159 @@
+#include "files/HistoryList.h"
+
+#include "platform/FileIo.h"
+#include "platform/IniWriteError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "folimar-hist-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+using Slots = HistoryList::Slots;
+
+class HistoryListTest : public ::testing::Test {
+protected:
+    void TearDown() override { FileIo::setWriteFaultForTesting(std::nullopt); }
+
+    // Stores the slots as a hand-edited file would hold them.
+    void store(const Slots& slots) {
+        std::ofstream out(m_path, std::ios::binary);
+        out << "[History]\r\n";
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            out << "File" << i << '=' << slots[i] << "\r\n";
+    }
+
+    TempDir m_dir;
+    fs::path m_path = m_dir.path() / "Folimar.ini";
+    HistoryList m_history{m_path};
+};
+
+} // namespace
+
+TEST_F(HistoryListTest, FirstRebuildWritesTenEmptyKeys) {
+    EXPECT_EQ(m_history.read(), Slots{});
+    EXPECT_EQ(m_history.update(""), Slots{});
+    EXPECT_EQ(readBytes(m_path), "[History]\r\nFile0=\r\nFile1=\r\nFile2=\r\nFile3=\r\nFile4=\r\n"
+                                 "File5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n");
+}
+
+TEST_F(HistoryListTest, OpeningAThenBListsBAboveA) {
+    m_history.update("/d/A.txt");
+    const Slots expected{"/d/B.txt", "/d/A.txt"};
+    EXPECT_EQ(m_history.update("/d/B.txt"), expected);
+    EXPECT_EQ(m_history.read(), expected);
+    EXPECT_EQ(readBytes(m_path), "[History]\r\nFile0=/d/B.txt\r\nFile1=/d/A.txt\r\nFile2=\r\n"
+                                 "File3=\r\nFile4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\n"
+                                 "File9=\r\n");
+}
+
+TEST_F(HistoryListTest, RecordsAPathAtTheFront) {
+    struct Case {
+        const char* name;
+        Slots stored;
+        const char* opened;
+        Slots expected;
+    };
+    const Case cases[] = {
+        {"slot 3 in other letter case moves to the front with its new case",
+         {"a", "b", "c", "/Docs/Memo.txt", "e", "f", "g", "h", "i", "j"}, "/docs/MEMO.TXT",
+         {"/docs/MEMO.TXT", "a", "b", "c", "e", "f", "g", "h", "i", "j"}},
+        {"an eleventh path drops slot 9",
+         {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9"}, "new",
+         {"new", "p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"}},
+        {"free slots keep their places", {"A", "", "B"}, "C", {"C", "A", "", "B"}},
+        {"only the first copy goes", {"X", "A", "x"}, "X", {"X", "A", "x"}},
+        {"the current path again", {"A", "B"}, "A", {"A", "B"}},
+        {"no document", {"A", "", "B"}, "", {"A", "", "B"}},
+        // Trail bytes 0x41 and 0x61 are not letters: these are two different names.
+        {"double-byte names differ", {"\x83\x41", "B"}, "\x83\x61", {"\x83\x61", "\x83\x41", "B"}},
+    };
+    for (const Case& c : cases) {
+        store(c.stored);
+        EXPECT_EQ(m_history.update(c.opened), c.expected) << c.name;
+        EXPECT_EQ(m_history.read(), c.expected) << c.name;
+    }
+}
+
+TEST_F(HistoryListTest, UsesTheCallersComparison) {
+    store({"/d/a.txt", "/d/A.TXT"});
+    int calls = 0;
+    auto exact = [&calls](std::string_view a, std::string_view b) {
+        ++calls;
+        return a == b;
+    };
+    EXPECT_EQ(m_history.update("/d/A.TXT", exact), (Slots{"/d/A.TXT", "/d/a.txt"}));
+    EXPECT_GT(calls, 0);
+}
+
+TEST_F(HistoryListTest, DefaultComparisonFoldsAsciiLettersOnly) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"/Docs/Memo.txt", "/docs/MEMO.TXT", true},
+        {"\x83\x41z", "\x83\x41Z", true},
+        {"\x83\x41", "\x83\x61", false}, // same lead byte, trail bytes in letter range
+        {"\x82\x60", "\x82\x81", false}, // full-width A and a are not folded
+        {"abc", "abcd", false},
+        {"", "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HistoryList::asciiEqualsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
+TEST_F(HistoryListTest, ClearWritesTenEmptyKeysAndKeepsTheRest) {
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out << "[Form]\r\nTop=5\r\n[History]\r\nFile0=/d/A.txt\r\nFile1=/d/B.txt\r\n";
+    }
+    m_history.clear();
+    EXPECT_EQ(readBytes(m_path), "[Form]\r\nTop=5\r\n[History]\r\nFile0=\r\nFile1=\r\nFile2=\r\n"
+                                 "File3=\r\nFile4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\n"
+                                 "File9=\r\n");
+    EXPECT_EQ(m_history.read(), Slots{});
+}
+
+TEST_F(HistoryListTest, RefusedWriteStopsAtThatKey) {
+    // Writes succeed while the file fits in the fault's limit: up to File4 here.
+    const std::string throughFile4 =
+        "[History]\r\nFile0=/d/A.txt\r\nFile1=\r\nFile2=\r\nFile3=\r\nFile4=\r\n";
+    FileIo::setWriteFaultForTesting(FileIo::WriteFault{throughFile4.size(), ENOSPC});
+    try {
+        m_history.update("/d/A.txt");
+        FAIL() << "no error";
+    } catch (const IniWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), m_path.string() + " に書き込めません");
+    }
+    EXPECT_EQ(readBytes(m_path), throughFile4);
+}
