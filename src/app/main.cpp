@@ -1,12 +1,34 @@
+#include "app/Application.h"
+#include "app/ButtonIcons.h"
+#include "app/TAboutFm.h"
+#include "app/UMain.h"
+#include "platform/QtText.h"
+#include "platform/QtUiServices.h"
+#include "settings/SettingsLocation.h"
+#include "settings/TPathFm.h"
+#include "settings/TSetFm.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Folimar");
-    QMainWindow window;
-    window.setWindowTitle("Folimar");
-    window.resize(600, 450);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Folimar"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Folimar"));
+    QApplication::setWindowIcon(ButtonIcons::applicationIcon());
+    Application::installTranslations(app);
+
+    QtUiServices ui;
+    MainFmOptions options;
+    options.arguments = Application::documentArguments(QApplication::arguments());
+    const SettingsLocation location =
+        SettingsLocation::forExecutable(toPath(QApplication::applicationFilePath()));
+    options.settingsFile = location.settingsFile;
+    options.historyFile = location.historyFile;
+
+    TMainFm MainFm(ui, options);
+    TSetFm SetFm(&MainFm, &MainFm);
+    TAboutFm AboutFm(&MainFm);
+    TPathFm PathFm(&SetFm);
+    MainFm.show();
     return app.exec();
 }

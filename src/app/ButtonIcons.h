@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The tool buttons' pictures: the desktop's icon theme where it has one, otherwise
+// a small picture drawn here.
+class ButtonIcons {
+public:
+    static QIcon icon(const QString& name);
+    static QIcon drawn(const QString& name);
+    static QIcon applicationIcon();
+};

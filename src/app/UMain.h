@@ -1,0 +1,228 @@
+#pragma once
+
+#include "document/MemoDocument.h"
+#include "platform/UiServices.h"
+
+#include <QMainWindow>
+#include <QSize>
+#include <QStringList>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TitleListDelegate;
+class TitleListModel;
+
+// What the creator of the main window hands it.
+struct MainFmOptions {
+    QStringList arguments;                       // command-line arguments, program name excluded
+    std::filesystem::path settingsFile;          // rule A: every setting but the history
+    std::filesystem::path historyFile;           // rule B: the history
+    std::optional<QSize> screenSize;             // tests fix the primary screen's size
+};
+
+// The main window: title list, editors, menus, tool bar and status bar, and every
+// command of the program. Its handlers are defined in the folder of their subsystem.
+class TMainFm : public QMainWindow {
+    Q_OBJECT
+public:
+    TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent = nullptr);
+    ~TMainFm() override;
+
+    // ---- application shell (app/UMain.cpp) ----
+    void FormCreate();
+    void FormResize();
+    void ShowHintText(const QString& hint);
+    void SetNameFirstTitle();
+    void SetPathFirstTitle();
+    static QString fileNamePart(const QString& path);
+    void M_ExitClick();
+
+    // Runs a handler inside the one guard: errors go to the error box, never to Qt.
+    void runGuarded(const std::function<void()>& handler);
+    QString statusText(int panel) const;
+    int statusPanelWidth(int panel) const;
+
+    // ---- memo document ----
+    MemoDocument& document() { return m_document; }
+    const MemoDocument& document() const { return m_document; }
+    bool IsModified() const;
+
+    // ---- entry editing (editing/EntryCommands.cpp) ----
+    void UpdateModeControls();
+    void ListBox1Click();
+    void REditChange();
+    void M_ListNewClick();
+    void M_ListAddClick();
+    void M_ListCancelClick();
+    void M_ListDelClick();
+    void M_ListClick();
+    int selectedIndex() const;
+    void selectEntry(int index); // as the user would, running ListBox1Click
+    static QString deleteQuestion(const std::string& title);
+    // The editor's text as it is stored: lines joined by CR LF, code page 932.
+    static std::string editorBytes(const QPlainTextEdit* editor);
+    static void showBytes(QPlainTextEdit* editor, const std::string& bytes);
+
+    // ---- file commands (files/FileCommands.cpp) ----
+    void M_NewClick();
+    void M_OpenClick();
+    void M_SaveClick();
+    void M_SaveAsClick();
+    void ReloadFile();
+    // false: the command must end (Cancel, or Yes that did not save)
+    bool askUnsavedChanges();
+    bool FormClose();
+
+    // ---- history (files/HistoryCommands.cpp) ----
+    void M_FileClick();
+    void UpdateHistory();
+    void HistMenuClick(int slot);
+    void HisMenDeleteClick();
+
+    // ---- settings (settings/SettingsCommands.cpp) ----
+    void LoadSettings();
+    void SaveFormGeometry();
+    const MainFmOptions& options() const { return m_options; }
+
+    // ---- controls (names as the window has always had them) ----
+    QToolBar* ToolBar1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QListView* ListBox1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QPlainTextEdit* REdit3 = nullptr;
+    QPlainTextEdit* REdit = nullptr;
+    QPlainTextEdit* REdit2 = nullptr;
+
+    QMenu* M_File = nullptr;
+    QAction* M_New = nullptr;
+    QAction* M_Open = nullptr;
+    QMenu* M_ROpen = nullptr;
+    QAction* HistMenu0 = nullptr;
+    QAction* HistMenu1 = nullptr;
+    QAction* HistMenu2 = nullptr;
+    QAction* HistMenu3 = nullptr;
+    QAction* HistMenu4 = nullptr;
+    QAction* HistMenu5 = nullptr;
+    QAction* HistMenu6 = nullptr;
+    QAction* HistMenu7 = nullptr;
+    QAction* HistMenu8 = nullptr;
+    QAction* HistMenu9 = nullptr;
+    QAction* M_Bar1 = nullptr;
+    QAction* HisMenDelete = nullptr;
+    QAction* M_Save = nullptr;
+    QAction* M_SaveAs = nullptr;
+    QMenu* M_Ang = nullptr;
+    QAction* M_AngOpen = nullptr;
+    QAction* M_AngSave = nullptr;
+    QAction* M_Exit = nullptr;
+    QMenu* M_List = nullptr;
+    QAction* M_ListNew = nullptr;
+    QAction* M_ListAdd = nullptr;
+    QAction* M_ListCancel = nullptr;
+    QAction* M_ListDel = nullptr;
+    QMenu* M_Edit = nullptr;
+    QAction* M_Cut = nullptr;
+    QAction* M_Copy = nullptr;
+    QAction* M_Paste = nullptr;
+    QAction* M_SellectAll = nullptr;
+    QMenu* M_Show = nullptr;
+    QAction* M_Tool = nullptr;
+    QAction* M_Status = nullptr;
+    QAction* M_Wordwrap = nullptr;
+    QAction* M_StayOnTop = nullptr;
+    QMenu* M_Find = nullptr;
+    QAction* M_FindStart = nullptr;
+    QAction* M_FindNext = nullptr;
+    QMenu* M_Option = nullptr;
+    QAction* M_Set = nullptr;
+    QMenu* M_Help = nullptr;
+    QAction* M_HelpOpen = nullptr;
+    QAction* M_About = nullptr;
+
+    QToolButton* B_New = nullptr;
+    QToolButton* B_Open = nullptr;
+    QToolButton* B_Save = nullptr;
+    QToolButton* B_ListNew = nullptr;
+    QToolButton* B_ListAdd = nullptr;
+    QToolButton* B_ListCancel = nullptr;
+    QToolButton* B_ListDel = nullptr;
+    QToolButton* B_Cut = nullptr;
+    QToolButton* B_Copy = nullptr;
+    QToolButton* B_Paste = nullptr;
+    QToolButton* B_Find = nullptr;
+    QToolButton* B_FindNext = nullptr;
+    QToolButton* B_Tool = nullptr;
+    QToolButton* B_Help = nullptr;
+    QToolButton* B_About = nullptr;
+    QToolButton* B_Exit = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* P_ListNew = nullptr;
+    QAction* P_ListAdd = nullptr;
+    QAction* P_ListCancel = nullptr;
+    QAction* P_ListDel = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* P_Cut = nullptr;
+    QAction* P_Copy = nullptr;
+    QAction* P_Paste = nullptr;
+    QAction* P_SellectAll = nullptr;
+
+    // The sixteen tool buttons in order.
+    std::array<QToolButton*, 16> toolButtons() const;
+
+    // ---- window state ----
+    QString BarTitleMode;
+    int EditMode = 0;
+    int FindIndex = 0;
+    std::array<QAction*, 10> HistMenus{};
+    QString FileName;
+    UiServices::FileDialogState OpenDialog1;
+    UiServices::FileDialogState SaveDialog1;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildEditors();
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void buildPopupMenus();
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QString& hint,
+                     void (TMainFm::*handler)() = nullptr);
+    QToolButton* addButton(const char* name, const QString& hint, const QString& iconName,
+                           void (TMainFm::*handler)());
+    void connectHandler(QAction* action, void (TMainFm::*handler)());
+    void normaliseTypedText(QPlainTextEdit* editor, int position, int added);
+public:
+    void setStatusText(int panel, const QString& text);
+    // Runs a change of the entry list; the list's own selection signals are not user
+    // selections, and the list has no selected entry afterwards.
+    void changeEntries(const std::function<void()>& change);
+
+private:
+
+    UiServices& m_ui;
+    MainFmOptions m_options;
+    MemoDocument m_document;
+    TitleListModel* m_model = nullptr;
+    TitleListDelegate* m_delegate = nullptr;
+    std::array<QLabel*, 4> m_panels{};
+    bool m_showing = false;   // an entry is being put into REdit: not an edit
+    bool m_normalising = false;
+    bool m_selecting = false; // the program itself moves the selection
+};

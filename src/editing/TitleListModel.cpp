@@ -1,0 +1,39 @@
+#include "editing/TitleListModel.h"
+
+#include "platform/QtText.h"
+
+TitleListModel::TitleListModel(MemoDocument& document, QObject* parent)
+    : QAbstractListModel(parent), m_document(document) {
+    m_document.setObserver(this);
+}
+
+TitleListModel::~TitleListModel() { m_document.setObserver(nullptr); }
+
+int TitleListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_document.entryCount());
+}
+
+QVariant TitleListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= m_document.entryCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return fromCp932(m_document.entry(static_cast<std::size_t>(index.row())).Title);
+    return {};
+}
+
+void TitleListModel::entriesAboutToBeReset() { beginResetModel(); }
+void TitleListModel::entriesReset() { endResetModel(); }
+
+void TitleListModel::entryAboutToBeRemoved(std::size_t index) {
+    beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
+}
+void TitleListModel::entryRemoved(std::size_t) { endRemoveRows(); }
+
+void TitleListModel::entriesAboutToBeAppended(std::size_t first, std::size_t count) {
+    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count - 1));
+}
+void TitleListModel::entriesAppended() { endInsertRows(); }
+
+// The title never changes after an entry is built, so an edit repaints nothing.
+void TitleListModel::entryChanged(std::size_t) {}

@@ -1,0 +1,116 @@
+#include "platform/QtUiServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+QString captionFor(UiServices::MessageType type) {
+    switch (type) {
+    case UiServices::MessageType::Information: return QStringLiteral("情報");
+    case UiServices::MessageType::Warning: return QStringLiteral("警告");
+    case UiServices::MessageType::Error: return QStringLiteral("エラー");
+    case UiServices::MessageType::Confirmation: return QStringLiteral("確認");
+    }
+    return QString();
+}
+
+QMessageBox::Icon iconFor(UiServices::MessageType type) {
+    switch (type) {
+    case UiServices::MessageType::Information: return QMessageBox::Information;
+    case UiServices::MessageType::Warning: return QMessageBox::Warning;
+    case UiServices::MessageType::Error: return QMessageBox::Critical;
+    case UiServices::MessageType::Confirmation: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text,
+                                            MessageType type, Buttons buttons) {
+    QMessageBox box(iconFor(type), captionFor(type), text, QMessageBox::NoButton, parent);
+    switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    box.setDefaultButton(buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    if (buttons == Buttons::YesNoCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    const int result = box.exec();
+    switch (result) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return Answer::Closed;
+    }
+}
+
+void QtUiServices::showMessage(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QApplication::applicationName(), text);
+}
+
+void QtUiServices::showError(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QStringLiteral("Folimar"), text);
+}
+
+QStringList QtUiServices::nameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return result;
+}
+
+QString QtUiServices::withDefaultExtension(const QString& fileName, const QString& defaultExt) {
+    if (defaultExt.isEmpty() || fileName.isEmpty())
+        return fileName;
+    if (QFileInfo(fileName).fileName().contains(QLatin1Char('.')))
+        return fileName;
+    return fileName + QLatin1Char('.') + defaultExt;
+}
+
+std::optional<QString> QtUiServices::openFileName(QWidget* parent, FileDialogState& state) {
+    return runFileDialog(parent, state, false);
+}
+
+std::optional<QString> QtUiServices::saveFileName(QWidget* parent, FileDialogState& state) {
+    return runFileDialog(parent, state, true);
+}
+
+std::optional<QString> QtUiServices::runFileDialog(QWidget* parent, FileDialogState& state,
+                                                   bool save) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The open dialog takes names that do not exist (the read reports it); the save
+    // dialog replaces without asking.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = nameFilters(state.filter);
+    dialog.setNameFilters(filters);
+    if (state.filterIndex >= 1 && state.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[state.filterIndex - 1]);
+    if (!state.initialDir.isEmpty())
+        dialog.setDirectory(state.initialDir);
+    if (!state.fileName.isEmpty())
+        dialog.selectFile(QFileInfo(state.fileName).fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    if (index >= 0)
+        state.filterIndex = static_cast<int>(index) + 1;
+    state.fileName = withDefaultExtension(chosen.first(), state.defaultExt);
+    return state.fileName;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/UiServices.h"
+
+#include <QStringList>
+
+// The real dialogs.
+class QtUiServices : public UiServices {
+public:
+    Answer messageBox(QWidget* parent, const QString& text, MessageType type,
+                      Buttons buttons) override;
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    std::optional<QString> openFileName(QWidget* parent, FileDialogState& state) override;
+    std::optional<QString> saveFileName(QWidget* parent, FileDialogState& state) override;
+
+    // "txt (テキスト)|*.txt|..." as Qt name filters, same pairs in the same order.
+    static QStringList nameFilters(const QString& filter);
+    // The name with `defaultExt` appended when its last component has no extension.
+    static QString withDefaultExtension(const QString& fileName, const QString& defaultExt);
+
+private:
+    std::optional<QString> runFileDialog(QWidget* parent, FileDialogState& state, bool save);
+};

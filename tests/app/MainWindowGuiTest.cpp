@@ -1,0 +1,280 @@
+// The main window as the user meets it: start-up, menus, tool bar, status bar, hints.
+#include "support/MainWindowFixture.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// 「メモ」 / 「買い物」 / 「予定」 in code page 932, three canonical entries.
+const std::string kThreeEntries = "\x83\x81\x83\x82\r\n1\r\n\r\n"
+                                  "\x94\x83\x82\xa2\x95\xa8\r\n\x8b\x8d\x93\xfb\r\n\r\n"
+                                  "\x97\x5c\x92\xe8\r\nabc\r\n\r\n";
+
+QStringList titles(TMainFm& w) {
+    QStringList out;
+    auto* model = w.ListBox1->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+TEST(MainWindowStart, WithoutAFileOpensInAddMode) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    EXPECT_EQ(w.windowTitle(), "Folimar");
+    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_TRUE(w.REdit2->isVisible());
+    EXPECT_FALSE(w.REdit->isVisible());
+    EXPECT_EQ(w.ListBox1->model()->rowCount(), 0);
+    EXPECT_FALSE(w.ListBox1->isEnabled());
+    EXPECT_EQ(w.statusText(1), "0 / 0");
+    EXPECT_EQ(w.statusText(2), "ﾃﾞｰﾀ追加ﾓｰﾄﾞ");
+    EXPECT_TRUE(w.FileName.isEmpty());
+    EXPECT_FALSE(w.document().hasFileLines());
+    EXPECT_FALSE(w.IsModified());
+    EXPECT_TRUE(f.ui.errors.isEmpty());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(w.HistMenus[static_cast<std::size_t>(i)]->objectName(),
+                  QStringLiteral("HistMenu%1").arg(i));
+}
+
+TEST(MainWindowStart, WithAFileListsItsTitlesInBrowseMode) {
+    MainWindowFixture f;
+    const QString file = f.writeFile("three.txt", kThreeEntries);
+    f.writeFile("other.txt", "X\r\n\r\n");
+    // A second argument is ignored.
+    TMainFm& w = f.start({file, f.path("other.txt")});
+    EXPECT_EQ(titles(w), QStringList({"メモ", "買い物", "予定"}));
+    EXPECT_EQ(w.selectedIndex(), -1);
+    EXPECT_EQ(w.statusText(1), "0 / 3");
+    EXPECT_EQ(w.statusText(2), "");
+    EXPECT_EQ(w.windowTitle(), "Folimar - three.txt");
+    EXPECT_EQ(w.FileName, file);
+    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_TRUE(w.REdit->isVisible());
+    EXPECT_TRUE(w.ListBox1->isEnabled());
+    EXPECT_FALSE(w.IsModified());
+}
+
+TEST(MainWindowStart, AFileThatCannotBeReadShowsTheErrorAndTheWindowStaysUsable) {
+    MainWindowFixture f;
+    TMainFm& w = f.start({f.path("missing.txt")});
+    ASSERT_EQ(f.ui.errors, QStringList({"ﾌｧｲﾙが見つかりません"}));
+    EXPECT_EQ(w.FileName, f.path("missing.txt"));
+    EXPECT_EQ(w.windowTitle(), "Folimar - missing.txt");
+    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.statusText(1), "0 / 0");
+    EXPECT_EQ(w.HistMenus[9], w.HistMenu9);
+
+    // A folder given as the file is refused with the access text.
+    MainWindowFixture g;
+    g.start({QString::fromStdString(g.dir().string())});
+    EXPECT_EQ(g.ui.errors, QStringList({"ﾌｧｲﾙへのｱｸｾｽが拒否されました"}));
+}
+
+TEST(MainWindowTitle, FileNamePartFollowsTheLastSeparator) {
+    EXPECT_EQ(TMainFm::fileNamePart("/home/u/memo/a.txt"), "a.txt");
+    EXPECT_EQ(TMainFm::fileNamePart("a.txt"), "a.txt");
+    EXPECT_EQ(TMainFm::fileNamePart("/home/u/メモ/表.txt"), "表.txt");
+}
+
+TEST(MainWindowTitle, BothRulesFollowTheBarTitleMode) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    w.FileName = "/memo/a.txt";
+    struct Case {
+        const char* mode;
+        const char* nameFirst;
+        const char* pathFirst;
+    };
+    const Case cases[] = {
+        {"", "Folimar - a.txt", "Folimar - /memo/a.txt"},
+        {"ShowPath", "Folimar - /memo/a.txt", "Folimar - /memo/a.txt"},
+        {"HidePath", "Folimar - a.txt", "Folimar - a.txt"},
+        {"showpath", "Folimar - a.txt", "Folimar - /memo/a.txt"},
+        {"hidepath", "Folimar - a.txt", "Folimar - /memo/a.txt"},
+    };
+    for (const Case& c : cases) {
+        w.BarTitleMode = QString::fromUtf8(c.mode);
+        w.SetNameFirstTitle();
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.nameFirst)) << c.mode;
+        w.SetPathFirstTitle();
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.pathFirst)) << c.mode;
+    }
+}
+
+TEST(MainWindowMenus, CaptionsHintsAndShortcutsAreExactlyTheWindowsOwn) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    struct Item {
+        QAction* action;
+        const char* caption;
+        const char* hint;
+        const char* shortcut;
+    };
+    const Item items[] = {
+        {w.M_File->menuAction(), "ファイル(&F)", "", ""},
+        {w.M_New, "新規作成(&N)", "新規にファイルを作成します", ""},
+        {w.M_Open, "開く(&O)", "既存のファイルを開きます", ""},
+        {w.M_ROpen->menuAction(), "開き直す", "過去に開いたファイルを開きます", ""},
+        {w.HisMenDelete, "履歴の削除(&D)", "", ""},
+        {w.M_Save, "上書保存(&S)", "上書き保存します", ""},
+        {w.M_SaveAs, "名前を付けて保存(&A)", "別名で保存します", ""},
+        {w.M_Ang->menuAction(), "暗号化", "", ""},
+        {w.M_AngOpen, "暗号化ファイルを開く(&O)", "暗号化ファイルを開きます", ""},
+        {w.M_AngSave, "暗号化して保存(&S)", "暗号化して保存します", ""},
+        {w.M_Exit, "終了(&X)", "Folimarを終了します", ""},
+        {w.M_List->menuAction(), "リスト(&L)", "", ""},
+        {w.M_ListNew, "リスト追加(&N)", "リストを新規に作成します", ""},
+        {w.M_ListAdd, "リスト格納(&S)", "リストへ格納します", ""},
+        {w.M_ListCancel, "リスト追加取消(&C)", "リストの追加を取り消します", ""},
+        {w.M_ListDel, "リスト削除(&D)", "リストを削除します", ""},
+        {w.M_Edit->menuAction(), "編集(&E)", "", ""},
+        {w.M_Cut, "切り取り(&T)", "選択範囲の切り取り", "Ctrl+X"},
+        {w.M_Copy, "コピー(&C)", "選択範囲のコピー", "Ctrl+C"},
+        {w.M_Paste, "貼り付け(&P)", "貼り付け", "Ctrl+P"},
+        {w.M_SellectAll, "全て選択(&A)", "全て選択します", ""},
+        {w.M_Show->menuAction(), "表示(&V)", "", ""},
+        {w.M_Tool, "ツールバー(&B)", "ツールバーの表示・非表示", ""},
+        {w.M_Status, "ステータスバー(&S)", "ステータスバーの表示・非表示", ""},
+        {w.M_Wordwrap, "右端で折り返す(&W)", "右端で折り返します", ""},
+        {w.M_StayOnTop, "常に手前に表示(&T)", "常に手前に表示します", ""},
+        {w.M_Find->menuAction(), "検索(&F)", "", ""},
+        {w.M_FindStart, "文字列検索(&T)", "文字列を検索します", ""},
+        {w.M_FindNext, "次を検索(&N)", "次を検索します", "F3"},
+        {w.M_Option->menuAction(), "オプション(&O)", "", ""},
+        {w.M_Set, "設定(&T)", "各設定をします", ""},
+        {w.M_Help->menuAction(), "ヘルプ(&H)", "", ""},
+        {w.M_HelpOpen, "ヘルプ(&Q)", "ヘルプの表示", "F1"},
+        {w.M_About, "バージョン情報(&V)", "バージョン情報", ""},
+        {w.P_ListNew, "リスト追加", "", ""},
+        {w.P_ListAdd, "リスト格納", "", ""},
+        {w.P_ListCancel, "リスト追加取消", "", ""},
+        {w.P_ListDel, "リスト削除", "", ""},
+        {w.P_Cut, "カット", "", ""},
+        {w.P_Copy, "コピー", "", ""},
+        {w.P_Paste, "貼り付け", "", ""},
+        {w.P_SellectAll, "全て選択", "", ""},
+    };
+    for (const Item& item : items) {
+        ASSERT_NE(item.action, nullptr) << item.caption;
+        EXPECT_EQ(item.action->text(), QString::fromUtf8(item.caption));
+        EXPECT_EQ(item.action->statusTip(), QString::fromUtf8(item.hint)) << item.caption;
+        EXPECT_EQ(item.action->shortcut(), QKeySequence(QString::fromUtf8(item.shortcut)))
+            << item.caption;
+    }
+    // The menu bar's order, and the check marks the view items start with.
+    QStringList bar;
+    for (QAction* a : w.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, QStringList({"ファイル(&F)", "リスト(&L)", "編集(&E)", "表示(&V)", "検索(&F)",
+                                "オプション(&O)", "ヘルプ(&H)"}));
+    EXPECT_TRUE(w.M_Tool->isChecked());
+    EXPECT_TRUE(w.M_Status->isChecked());
+    EXPECT_TRUE(w.M_Wordwrap->isChecked());
+    EXPECT_FALSE(w.M_StayOnTop->isChecked());
+    // The history items are hidden until the menu is rebuilt.
+    for (QAction* a : w.HistMenus)
+        EXPECT_FALSE(a->isVisible());
+}
+
+TEST(MainWindowToolBar, SixteenButtonsWithTheirHintsInOrder) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    const char* hints[16] = {"新規にファイルを作成します", "既存のファイルを開きます",
+                             "ﾌｧｲﾙを保存する", "リスト追加", "リスト格納", "リスト追加取消",
+                             "リスト削除", "切り取り", "コピー", "貼り付け", "検索",
+                             "次を検索　F3キーでも検索できます", "設定", "ヘルプ",
+                             "このソフトについて", "Folimarの終了"};
+    const auto buttons = w.toolButtons();
+    int previousRight = -1;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i]->statusTip(), QString::fromUtf8(hints[i])) << i;
+        EXPECT_TRUE(buttons[i]->toolTip().isEmpty()) << i;
+        EXPECT_GT(buttons[i]->x(), previousRight) << i;
+        previousRight = buttons[i]->x() + buttons[i]->width() - 1;
+        if (i < 15) {
+            EXPECT_EQ(buttons[i]->size(), QSize(25, 25)) << i;
+        }
+    }
+    EXPECT_EQ(w.B_Exit->text(), "終了(&X)");
+    EXPECT_EQ(w.B_Exit->width(), 73);
+}
+
+TEST(MainWindowHints, ShowInPanelZeroOnlyAndNeverAsToolTips) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(w.B_FindNext, &enter);
+    EXPECT_EQ(w.statusText(0), "次を検索　F3キーでも検索できます");
+    // The panels are not covered by a status message.
+    EXPECT_TRUE(w.StatusBar1->currentMessage().isEmpty());
+
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), w.B_FindNext->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(w.B_FindNext, &tip);
+    EXPECT_FALSE(tip.isAccepted() && !w.B_FindNext->toolTip().isEmpty());
+
+    QCoreApplication::sendEvent(w.ListBox1->viewport(), &enter);
+    EXPECT_EQ(w.statusText(0), "");
+
+    // A highlighted menu item shows its hint there too.
+    w.menuBar()->setActiveAction(w.M_File->menuAction());
+    w.M_File->setActiveAction(w.M_Open);
+    EXPECT_EQ(w.statusText(0), "既存のファイルを開きます");
+    w.M_File->hide();
+}
+
+TEST(MainWindowStatusBar, PanelZeroTakesWhatTheOtherThreeLeave) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    w.resize(800, 450);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.StatusBar1->width(), 800);
+    EXPECT_EQ(w.statusPanelWidth(0), 560);
+    EXPECT_EQ(w.statusPanelWidth(1), 70);
+    EXPECT_EQ(w.statusPanelWidth(2), 150);
+    EXPECT_EQ(w.statusPanelWidth(3), 20);
+}
+
+TEST(MainWindowExit, ExitClosesTheWindow) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    ASSERT_TRUE(w.isVisible());
+    w.M_Exit->trigger();
+    EXPECT_FALSE(w.isVisible());
+    f.start();
+    QTest::mouseClick(f.window().B_Exit, Qt::LeftButton);
+    EXPECT_FALSE(f.window().isVisible());
+}
+
+TEST(MainWindowScale, AListOfThreeHundredThousandEntriesIsAModel) {
+    MainWindowFixture f;
+    std::string text;
+    text.reserve(300000 * 16);
+    for (int i = 0; i < 300000; ++i) {
+        text += "title ";
+        text += std::to_string(i);
+        text += "\r\nbody\r\n\r\n";
+    }
+    TMainFm& w = f.start({f.writeFile("big.txt", text)});
+    ASSERT_EQ(w.ListBox1->model()->rowCount(), 300000);
+    EXPECT_EQ(w.statusText(1), "0 / 300000");
+    const QModelIndex last = w.ListBox1->model()->index(299999, 0);
+    w.ListBox1->scrollTo(last);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.ListBox1->viewport()->rect().intersects(w.ListBox1->visualRect(last)));
+    w.selectEntry(299999);
+    EXPECT_EQ(w.statusText(1), "300000 / 300000");
+    EXPECT_EQ(w.REdit->toPlainText(), "title 299999\nbody\n");
+}

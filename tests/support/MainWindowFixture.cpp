@@ -1,0 +1,54 @@
+#include "support/MainWindowFixture.h"
+
+#include "platform/QtText.h"
+
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QCoreApplication>
+#include <fstream>
+#include <iterator>
+
+MainWindowFixture::MainWindowFixture() {
+    options.settingsFile = dir() / "Folimar.ini";
+    options.historyFile = dir() / "Folimar.ini";
+    options.screenSize = QSize(1024, 768);
+}
+
+MainWindowFixture::~MainWindowFixture() = default;
+
+std::filesystem::path MainWindowFixture::dir() const { return toPath(m_dir.path()); }
+
+QString MainWindowFixture::path(const QString& name) const { return m_dir.filePath(name); }
+
+QString MainWindowFixture::writeFile(const QString& name, const std::string& bytes) const {
+    const QString p = path(name);
+    std::ofstream out(toPath(p), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return p;
+}
+
+std::string MainWindowFixture::readFile(const QString& name) const { return readPath(path(name)); }
+
+std::string MainWindowFixture::readPath(const QString& p) const {
+    std::ifstream in(toPath(p), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TMainFm& MainWindowFixture::start(const QStringList& arguments) {
+    options.arguments = arguments;
+    m_window = std::make_unique<TMainFm>(ui, options);
+    m_window->show();
+    QCoreApplication::processEvents();
+    return *m_window;
+}
+
+void MainWindowFixture::closeWindow() {
+    if (m_window)
+        m_window->close();
+}
+
+void MainWindowFixture::commitText(QWidget* editor, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(editor, &event);
+}

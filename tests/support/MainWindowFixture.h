@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/UMain.h"
+#include "support/FakeUiServices.h"
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A real main window over a temporary folder that holds its settings and documents.
+class MainWindowFixture {
+public:
+    MainWindowFixture();
+    ~MainWindowFixture();
+
+    std::filesystem::path dir() const;
+    QString path(const QString& name) const;
+    // Writes a file of exactly these bytes into the folder and returns its path.
+    QString writeFile(const QString& name, const std::string& bytes) const;
+    std::string readFile(const QString& name) const;
+    std::string readPath(const QString& path) const;
+
+    // Creates the window as the program does at start-up.
+    TMainFm& start(const QStringList& arguments = {});
+    TMainFm& window() { return *m_window; }
+    void closeWindow();
+
+    // Japanese typing arrives as an input method's commit string.
+    static void commitText(QWidget* editor, const QString& text);
+
+    FakeUiServices ui;
+    MainFmOptions options;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainFm> m_window;
+};
