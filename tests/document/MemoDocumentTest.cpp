@@ -1,0 +1,480 @@
+#include "document/MemoDocument.h"
+
+#include "platform/FileIo.h"
+#include "platform/IoError.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>; // title, body
+
+Entries entriesOf(const MemoDocument& doc) {
+    Entries result;
+    for (std::size_t i = 0; i < doc.entryCount(); ++i)
+        result.emplace_back(doc.entry(i).Title, doc.entry(i).Body);
+    return result;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::set<std::string> folderListing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder))
+        names.insert(item.path().filename().string());
+    return names;
+}
+
+// Entries with the given bodies, each titled with its body's first line.
+void makeEntries(MemoDocument& doc, const std::vector<std::string>& bodies) {
+    for (const std::string& body : bodies) {
+        doc.appendEntries({body.substr(0, body.find('\r'))});
+        doc.setBody(doc.entryCount() - 1, body);
+    }
+}
+
+const std::string kCanonical = "A\r\na1\r\n\r\nB\r\n\r\n";
+
+class MemoDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "folimar-doc-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override {
+        FileIo::setWriteFaultForTesting(std::nullopt);
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    fs::path file(const std::string& name) const { return m_dir / name; }
+    fs::path fileWith(const std::string& name, const std::string& bytes) const {
+        writeFile(file(name), bytes);
+        return file(name);
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+// The reading rules through real files: line ends, lone LF and CR, Ctrl+Z, empty files.
+// One document reads them all, so each read also has to replace the lines before it.
+TEST_F(MemoDocumentTest, ReadsLinesByTheFileRules) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CR LF after every line", "A\r\nB\r\n", {"A", "B"}},
+        {"no line end after the last line", "A\r\nB", {"A", "B"}},
+        {"empty last line", "A\r\n\r\n", {"A", ""}},
+        {"LF alone is an ordinary byte", "A\nB\n", {"A\nB\n"}},
+        {"CR alone ends a line", "A\rB\r", {"A", "B"}},
+        {"CR then CR LF", "A\r\r\n", {"A", ""}},
+        {"Ctrl+Z ends the text", "A\r\n\x1A" "B\r\n", {"A"}},
+        {"Ctrl+Z inside a line", "AB\x1A" "C", {"AB"}},
+        {"zero bytes", "", {}},
+    };
+    MemoDocument doc;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.ReadMemoLines(fileWith("read.flm", c.bytes));
+        ASSERT_TRUE(doc.hasFileLines());
+        EXPECT_EQ(doc.fileLines()->lines(), c.lines);
+        EXPECT_EQ(doc.fileLines()->size(), c.lines.size());
+        EXPECT_EQ(*doc.fileLines(), FileLines::fromFileBytes(c.bytes));
+    }
+}
+
+// One entry per run of non-empty lines, however the empty lines stand. The same
+// document parses every row, so a parse must also drop the entries it had.
+TEST_F(MemoDocumentTest, ParsesOneEntryPerRunOfNonEmptyLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"empty line after every entry",
+         {"A", "a1", "", "B", "b1", ""},
+         {{"A", "A\r\na1\r\n"}, {"B", "B\r\nb1\r\n"}}},
+        {"no empty line after the last entry",
+         {"A", "a1", "", "B", "b1"},
+         {{"A", "A\r\na1\r\n"}, {"B", "B\r\nb1\r\n"}}},
+        {"runs of empty lines before and between",
+         {"", "", "A", "", "", "", "B"},
+         {{"A", "A\r\n"}, {"B", "B\r\n"}}},
+        {"a single line", {"A"}, {{"A", "A\r\n"}}},
+        {"only empty lines", {"", ""}, {}},
+        {"no lines at all", {}, {}},
+        {"a line of one space is not empty", {" ", "A"}, {{" ", " \r\nA\r\n"}}},
+    };
+    MemoDocument doc;
+    doc.ParseDocument();
+    EXPECT_EQ(doc.entryCount(), 0u) << "no FileLines, no entries";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.setFileLines(FileLines::fromLines(c.lines));
+        doc.ParseDocument();
+        EXPECT_EQ(entriesOf(doc), c.entries);
+    }
+}
+
+TEST_F(MemoDocumentTest, ChangeCheckComparesTheWrittenEntriesWithFileLines) {
+    enum class Step { None, Write, ShowUnchanged, Edit, DropFinalLineBreak, Remove, Append, New };
+    struct Case {
+        const char* name;
+        std::optional<std::string> fileBytes; // read and parsed first; none: no FileLines
+        Step step;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"canonical file", kCanonical, Step::None, false},
+        {"no empty line after the last entry", "A\r\na1\r\n\r\nB\r\n", Step::None, true},
+        {"two empty lines between entries", "A\r\n\r\n\r\nB\r\n\r\n", Step::None, true},
+        {"empty line before the first entry", "\r\nA\r\n\r\nB\r\n\r\n", Step::None, true},
+        {"two empty lines after the last entry", "A\r\n\r\n\r\n", Step::None, true},
+        {"file of one empty line", "\r\n", Step::None, true},
+        {"zero-byte file", "", Step::None, false},
+        {"no FileLines", std::nullopt, Step::None, false},
+        {"no FileLines, entries added", std::nullopt, Step::Append, false},
+        {"written after reading a non-canonical file", "A\r\na1\r\n\r\nB\r\n", Step::Write, false},
+        {"entry shown: its text stored back unchanged", kCanonical, Step::ShowUnchanged, false},
+        {"entry edited", kCanonical, Step::Edit, true},
+        {"last line break removed in the editor", kCanonical, Step::DropFinalLineBreak, true},
+        {"entry removed", kCanonical, Step::Remove, true},
+        {"entry appended", kCanonical, Step::Append, true},
+        {"new document: FileLines and entries emptied", kCanonical, Step::New, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoDocument doc;
+        if (c.fileBytes) {
+            doc.ReadMemoLines(fileWith("check.flm", *c.fileBytes));
+            doc.ParseDocument();
+        }
+        switch (c.step) {
+        case Step::None: break;
+        case Step::Write: doc.WriteMemoFile(file("check.flm")); break;
+        case Step::ShowUnchanged: doc.setBody(0, std::string(doc.entry(0).Body)); break;
+        case Step::Edit: doc.setBody(1, "B\r\nb1\r\n"); break;
+        case Step::DropFinalLineBreak: doc.setBody(1, "B"); break;
+        case Step::Remove: doc.removeEntry(0); break;
+        case Step::Append: doc.appendEntries({"C"}); break;
+        case Step::New:
+            doc.emptyFileLines();
+            doc.clearEntries();
+            break;
+        }
+        EXPECT_EQ(doc.IsModified(), c.modified);
+    }
+}
+
+// The written bytes, the FileLines that follow, and what reading the file back gives.
+TEST_F(MemoDocumentTest, WritesEveryBodyFollowedByCrLf) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> bodies;
+        std::string bytes;
+        std::vector<std::string> lines;
+        Entries readBack;
+    };
+    const Case cases[] = {
+        {"bodies ending in CR LF",
+         {"A\r\na1\r\n", "B\r\n"},
+         "A\r\na1\r\n\r\nB\r\n\r\n",
+         {"A", "a1", "", "B", ""},
+         {{"A", "A\r\na1\r\n"}, {"B", "B\r\n"}}},
+        {"no entries", {}, "", {}, {}},
+        {"a body without final CR LF runs into the next entry",
+         {"A\r\na1", "B\r\n"},
+         "A\r\na1\r\nB\r\n\r\n",
+         {"A", "a1", "B", ""},
+         {{"A", "A\r\na1\r\nB\r\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = fileWith("out.flm", "old contents\r\n\r\n");
+        MemoDocument doc;
+        makeEntries(doc, c.bodies);
+        EXPECT_EQ(doc.writtenText(), c.bytes);
+
+        doc.WriteMemoFile(path);
+        EXPECT_EQ(readFile(path), c.bytes);
+        ASSERT_TRUE(doc.hasFileLines());
+        EXPECT_EQ(doc.fileLines()->lines(), c.lines);
+        EXPECT_FALSE(doc.IsModified());
+
+        MemoDocument reread;
+        reread.ReadMemoLines(path);
+        EXPECT_EQ(*reread.fileLines(), *doc.fileLines());
+        reread.ParseDocument();
+        EXPECT_EQ(entriesOf(reread), c.readBack);
+    }
+}
+
+// Invalid Shift-JIS bytes, codes that two characters map to, a lead byte right before
+// a line end, NUL, and LF bytes inside lines all survive a read and a write untouched.
+TEST_F(MemoDocumentTest, ReadThenWriteKeepsEveryByte) {
+    const fs::path fixture = fs::path(FOLIMAR_FIXTURES) / "document" / "raw-bytes.flm";
+    const std::string original = readFile(fixture);
+    ASSERT_FALSE(original.empty());
+
+    MemoDocument doc;
+    doc.ReadMemoLines(fixture);
+    doc.ParseDocument();
+    EXPECT_EQ(doc.fileLines()->text(), original);
+    ASSERT_EQ(doc.entryCount(), 3u);
+    EXPECT_EQ(doc.entry(0).Title, "\x83\x81\x83\x82 raw");
+    EXPECT_EQ(doc.entry(0).Body,
+              "\x83\x81\x83\x82 raw\r\n\x80 \xA0 \xFD\xFE\xFF\r\n\x81\x20 \x9F\x7F\r\nend\x82\r\n");
+    EXPECT_EQ(doc.entry(1).Title, "\x87\x54\xFA\x4A \x81\xCA\xEE\xF9\xFA\x54 \x87\x8A\xFA\x58");
+    EXPECT_NE(doc.entry(1).Body.find("one\ntwo\n\r\n\nthree\r\nnul\0byte\r\n \t\r\n"s),
+              std::string::npos);
+    EXPECT_EQ(doc.entry(2).Title, "\x81\x40");
+    EXPECT_FALSE(doc.IsModified());
+
+    const fs::path copy = file("copy.flm");
+    doc.WriteMemoFile(copy);
+    EXPECT_EQ(readFile(copy), original);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(MemoDocumentTest, FailedReadRaisesIoErrorAndKeepsFileLines) {
+    struct Case {
+        const char* name;
+        bool readFirst;
+        std::string path;
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"missing file, no FileLines yet", false, "missing.flm", 2, "ﾌｧｲﾙが見つかりません"},
+        {"missing file after a read", true, "missing.flm", 2, "ﾌｧｲﾙが見つかりません"},
+        {"folder, no FileLines yet", false, "folder", 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        {"folder after a read", true, "folder", 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+    };
+    fs::create_directory(file("folder"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoDocument doc;
+        if (c.readFirst) {
+            doc.ReadMemoLines(fileWith("good.flm", kCanonical));
+            doc.ParseDocument();
+        }
+        const std::optional<FileLines> before =
+            doc.hasFileLines() ? std::optional<FileLines>(*doc.fileLines()) : std::nullopt;
+        const Entries entriesBefore = entriesOf(doc);
+        try {
+            doc.ReadMemoLines(file(c.path));
+            ADD_FAILURE() << "no error raised";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.code(), c.code);
+            EXPECT_STREQ(e.what(), c.text);
+        }
+        EXPECT_EQ(doc.hasFileLines(), before.has_value());
+        if (before && doc.hasFileLines()) {
+            EXPECT_EQ(*doc.fileLines(), *before);
+        }
+        EXPECT_EQ(entriesOf(doc), entriesBefore);
+    }
+}
+
+// A write that fails part-way (disk full) leaves the old file as it was, no temporary
+// file beside it, and the document still modified; the same write succeeds afterwards.
+TEST_F(MemoDocumentTest, FailedWriteChangesNothing) {
+    const std::string old = kCanonical;
+    const fs::path path = fileWith("memo.flm", old);
+    MemoDocument doc;
+    doc.ReadMemoLines(path);
+    doc.ParseDocument();
+    doc.setBody(0, "A\r\na1 changed\r\na2\r\n");
+    ASSERT_TRUE(doc.IsModified());
+    const FileLines before = *doc.fileLines();
+
+    for (std::size_t afterBytes : {std::size_t{0}, std::size_t{5}}) {
+        SCOPED_TRACE(afterBytes);
+        FileIo::setWriteFaultForTesting(FileIo::WriteFault{afterBytes, ENOSPC});
+        try {
+            doc.WriteMemoFile(path);
+            ADD_FAILURE() << "no error raised";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.code(), 101);
+            EXPECT_STREQ(e.what(), "ﾃﾞｨｽｸがいっぱいです");
+        }
+        EXPECT_EQ(readFile(path), old);
+        EXPECT_EQ(folderListing(m_dir), std::set<std::string>{"memo.flm"});
+        EXPECT_EQ(*doc.fileLines(), before);
+        EXPECT_TRUE(doc.IsModified());
+    }
+
+    FileIo::setWriteFaultForTesting(std::nullopt);
+    doc.WriteMemoFile(path);
+    EXPECT_EQ(readFile(path), "A\r\na1 changed\r\na2\r\n\r\nB\r\n\r\n");
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(MemoDocumentTest, SavingThroughASymlinkReplacesTheTargetAndKeepsTheLink) {
+    const fs::path target = fileWith("real.flm", "old\r\n\r\n");
+    const fs::path link = file("link.flm");
+    fs::create_symlink("real.flm", link);
+
+    MemoDocument doc;
+    makeEntries(doc, {"new\r\n"});
+    doc.WriteMemoFile(link);
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("real.flm"));
+    EXPECT_EQ(readFile(target), "new\r\n\r\n");
+    EXPECT_EQ(folderListing(m_dir), (std::set<std::string>{"link.flm", "real.flm"}));
+}
+
+TEST_F(MemoDocumentTest, SavingKeepsThePermissionsOfTheOldFile) {
+    const fs::path path = fileWith("memo.flm", "old\r\n\r\n");
+    const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write |
+                            fs::perms::group_read | fs::perms::others_write;
+    fs::permissions(path, perms);
+
+    MemoDocument doc;
+    makeEntries(doc, {"new\r\n"});
+    doc.WriteMemoFile(path);
+
+    EXPECT_EQ(readFile(path), "new\r\n\r\n");
+    EXPECT_EQ(fs::status(path).permissions(), perms);
+}
+
+TEST_F(MemoDocumentTest, AppendsRunsOfLinesAsEntriesWithoutTouchingFileLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        Entries appended;
+    };
+    const Case cases[] = {
+        {"no lines", {}, {}},
+        {"only empty lines", {"", ""}, {}},
+        {"two runs", {"C", "c1", "", "", "D"}, {{"C", "C\r\nc1\r\n"}, {"D", "D\r\n"}}},
+        {"leading empty line, blank title", {"", " ", "C"}, {{" ", " \r\nC\r\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoDocument doc;
+        doc.ReadMemoLines(fileWith("base.flm", kCanonical));
+        doc.ParseDocument();
+        const FileLines before = *doc.fileLines();
+
+        EXPECT_EQ(doc.appendEntries(c.lines), c.appended.size());
+        Entries expected = {{"A", "A\r\na1\r\n"}, {"B", "B\r\n"}};
+        expected.insert(expected.end(), c.appended.begin(), c.appended.end());
+        EXPECT_EQ(entriesOf(doc), expected);
+        EXPECT_EQ(*doc.fileLines(), before);
+    }
+    MemoDocument fresh;
+    fresh.appendEntries({"A"});
+    EXPECT_FALSE(fresh.hasFileLines());
+}
+
+TEST_F(MemoDocumentTest, FileLinesAreCreatedAndEmptiedOnlyWhenAsked) {
+    MemoDocument doc;
+    doc.emptyFileLines();
+    EXPECT_FALSE(doc.hasFileLines());
+    doc.createFileLinesIfAbsent();
+    ASSERT_TRUE(doc.hasFileLines());
+    EXPECT_TRUE(doc.fileLines()->empty());
+
+    doc.ReadMemoLines(fileWith("base.flm", kCanonical));
+    doc.createFileLinesIfAbsent();
+    EXPECT_EQ(doc.fileLines()->size(), 5u);
+    doc.emptyFileLines();
+    ASSERT_TRUE(doc.hasFileLines());
+    EXPECT_TRUE(doc.fileLines()->empty());
+}
+
+namespace {
+
+// Records every notification with the entry count the document has at that moment,
+// so both the order and the before/after state are checked.
+class RecordingObserver : public MemoDocument::Observer {
+public:
+    explicit RecordingObserver(const MemoDocument& doc) : m_doc(doc) {}
+    std::vector<std::string> log;
+
+    void entriesAboutToBeReset() override { record("aboutToReset"); }
+    void entriesReset() override { record("reset"); }
+    void entryAboutToBeRemoved(std::size_t index) override {
+        record("aboutToRemove " + std::to_string(index));
+    }
+    void entryRemoved(std::size_t index) override { record("removed " + std::to_string(index)); }
+    void entriesAboutToBeAppended(std::size_t first, std::size_t count) override {
+        std::string event = "aboutToAppend ";
+        event.append(std::to_string(first));
+        event.append(",");
+        event.append(std::to_string(count));
+        record(event);
+    }
+    void entriesAppended() override { record("appended"); }
+    void entryChanged(std::size_t index) override { record("changed " + std::to_string(index)); }
+
+private:
+    void record(std::string event) {
+        event.append(" @");
+        event.append(std::to_string(m_doc.entryCount()));
+        log.push_back(std::move(event));
+    }
+    const MemoDocument& m_doc;
+};
+
+} // namespace
+
+TEST_F(MemoDocumentTest, ObserverIsToldBeforeAndAfterEveryChange) {
+    MemoDocument doc;
+    RecordingObserver observer(doc);
+    doc.setObserver(&observer);
+
+    doc.appendEntries({"A", "", "B", "b1"});
+    doc.appendEntries({"", ""});
+    doc.appendEntries({"C"});
+    doc.setBody(1, "B\r\nb2\r\n");
+    doc.removeEntry(1);
+    doc.ReadMemoLines(fileWith("base.flm", "X\r\n\r\nY\r\n\r\nZ\r\n\r\nW\r\n\r\n"));
+    doc.ParseDocument();
+    doc.clearEntries();
+
+    const std::vector<std::string> expected = {
+        "aboutToAppend 0,2 @0", "appended @2",
+        "aboutToAppend 2,1 @2", "appended @3",
+        "changed 1 @3",
+        "aboutToRemove 1 @3",   "removed 1 @2",
+        "aboutToReset @2",      "reset @4",
+        "aboutToReset @4",      "reset @0",
+    };
+    EXPECT_EQ(observer.log, expected);
+}
