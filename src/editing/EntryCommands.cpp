@@ -95,17 +95,33 @@ void TMainFm::showBytes(QPlainTextEdit* editor, const std::string& bytes) {
 }
 
 void TMainFm::normaliseTypedText(QPlainTextEdit* editor, int position, int added) {
-    if (m_showing || m_normalising || added <= 0)
+    if (m_showing || m_normalising)
         return;
-    QTextCursor cursor(editor->document());
-    cursor.setPosition(position);
-    cursor.setPosition(std::min(position + added, editor->document()->characterCount() - 1),
-                       QTextCursor::KeepAnchor);
-    QString typed = cursor.selectedText();
+    QTextDocument* doc = editor->document();
+    const int last = doc->characterCount() - 1; // the final paragraph separator is not text
+    auto isEscape = [doc](int at) {
+        const char16_t c = doc->characterAt(at).unicode();
+        return c >= ShiftJis::escapeBase && c < ShiftJis::escapeBase + 0x80;
+    };
+    // An undecodable byte next to the change may pair with its neighbour once stored,
+    // so the characters on both sides take part when they are such bytes.
+    int start = position;
+    int end = std::min(position + std::max(added, 0), last);
+    if (start > 0 && isEscape(start - 1))
+        --start;
+    if (end > start && end < last && isEscape(end - 1))
+        ++end;
+    if (end <= start)
+        return;
+    QTextCursor cursor(doc);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    const QString shown = cursor.selectedText();
+    QString typed = shown;
     typed.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     typed.replace(QChar::LineSeparator, QLatin1Char('\n'));
     const QString stored = asStored(typed);
-    if (stored == cursor.selectedText())
+    if (stored == typed && !shown.contains(QChar::LineSeparator))
         return;
     // What the editor shows is what will be saved: turn the new text into its stored form.
     m_normalising = true;

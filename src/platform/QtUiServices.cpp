@@ -31,7 +31,9 @@ QMessageBox::Icon iconFor(UiServices::MessageType type) {
 
 UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text,
                                             MessageType type, Buttons buttons) {
-    QMessageBox box(iconFor(type), captionFor(type), text, QMessageBox::NoButton, parent);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(iconFor(type), captionFor(type), shown, QMessageBox::NoButton, parent);
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;

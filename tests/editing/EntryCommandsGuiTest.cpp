@@ -118,6 +118,21 @@ TEST(EntryEdit, TypedCharactersTakeTheirStoredFormAtOnce) {
     EXPECT_EQ(w.document().entry(0).Body, "A\r\na1\r\n\x81\x60?");
 }
 
+TEST(EntryEdit, AnUndecodableByteThatPairsWithItsNewNeighbourShowsAsStored) {
+    // 0x81 cannot pair with "9"; once the "9" is deleted it pairs with the next lead byte.
+    MainWindowFixture f;
+    TMainFm& w = f.start({f.writeFile("m.txt", std::string("T\r\n\x81" "9\x81\x40\r\n\r\n"))});
+    w.selectEntry(0);
+    QTextCursor c = w.REdit->textCursor();
+    c.setPosition(4); // after "T", the break, the escaped byte and "9"
+    w.REdit->setTextCursor(c);
+    QTest::keyClick(w.REdit, Qt::Key_Backspace);
+    const std::string body = w.document().entry(0).Body;
+    EXPECT_EQ(body, "T\r\n\x81\x81\x40\r\n");
+    // The editor shows what reading the stored bytes back gives.
+    EXPECT_EQ(w.REdit->toPlainText(), QString::fromUtf8("T\n\uff1d@\n"));
+}
+
 TEST(EntryEdit, NoTypingWhileNoEntryIsSelected) {
     MainWindowFixture f;
     TMainFm& w = f.start({f.writeFile("m.txt", kThreeEntries)});
