@@ -81,14 +81,32 @@ public:
     void M_SaveClick();
     void M_SaveAsClick();
     void ReloadFile();
-    // false: the command must end (Cancel, or Yes that did not save)
+    // The unsaved-changes prompt when the document is modified; false: the command
+    // ends (Cancel, or a Yes that did not save).
     bool askUnsavedChanges();
+    // false: the window stays open.
     bool FormClose();
+    // Writes to FileName (save as when there is none); false when nothing was written.
+    bool saveDocument();
+    bool saveDocumentAs();
+    static QString memoFilter();
+    // The last path component ends in ".ang", letter case as it stands.
+    static bool hasScrambledExtension(const QString& fileName);
 
     // ---- history (files/HistoryCommands.cpp) ----
     void M_FileClick();
     void UpdateHistory();
     void HistMenuClick(int slot);
+    void HistMenu0Click() { HistMenuClick(0); }
+    void HistMenu1Click() { HistMenuClick(1); }
+    void HistMenu2Click() { HistMenuClick(2); }
+    void HistMenu3Click() { HistMenuClick(3); }
+    void HistMenu4Click() { HistMenuClick(4); }
+    void HistMenu5Click() { HistMenuClick(5); }
+    void HistMenu6Click() { HistMenuClick(6); }
+    void HistMenu7Click() { HistMenuClick(7); }
+    void HistMenu8Click() { HistMenuClick(8); }
+    void HistMenu9Click() { HistMenuClick(9); }
     void HisMenDeleteClick();
 
     // ---- settings (settings/SettingsCommands.cpp) ----
@@ -208,6 +226,10 @@ private:
                            void (TMainFm::*handler)());
     void connectHandler(QAction* action, void (TMainFm::*handler)());
     void normaliseTypedText(QPlainTextEdit* editor, int position, int added);
+    bool answerUnsavedChanges();
+    bool typedButNotStored() const;
+    // Reads and parses a memo file; on failure nothing of the document changes.
+    void loadDocument(const QString& fileName);
 public:
     void setStatusText(int panel, const QString& text);
     // Runs a change of the entry list; the list's own selection signals are not user

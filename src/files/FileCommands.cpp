@@ -1,10 +1,158 @@
 // New, open, save, save as, reload and closing.
 #include "app/UMain.h"
 
-void TMainFm::M_NewClick() {}
-void TMainFm::M_OpenClick() {}
-void TMainFm::M_SaveClick() {}
-void TMainFm::M_SaveAsClick() {}
-void TMainFm::ReloadFile() {}
-bool TMainFm::askUnsavedChanges() { return true; }
-bool TMainFm::FormClose() { return true; }
+#include "platform/QtText.h"
+
+#include <QAction>
+#include <QListView>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString kMemoFilter = QStringLiteral(
+    "txt (テキスト)|*.txt|log (Logファイル)|*.log|pas (Delphiファイル)|*.pas|"
+    "flm (Folimarファイル)|*.flm|ini (INIファイル)|*.ini|all (すべてのファイル)|*.*");
+
+} // namespace
+
+QString TMainFm::memoFilter() { return kMemoFilter; }
+
+bool TMainFm::hasScrambledExtension(const QString& fileName) {
+    const QString name = fileNamePart(fileName);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && name.mid(dot) == QLatin1String(".ang");
+}
+
+bool TMainFm::typedButNotStored() const {
+    return EditMode == 1 && !REdit2->document()->isEmpty();
+}
+
+bool TMainFm::askUnsavedChanges() {
+    if (!IsModified())
+        return true;
+    return answerUnsavedChanges();
+}
+
+bool TMainFm::answerUnsavedChanges() {
+    const UiServices::Answer answer = m_ui.messageBox(
+        this, QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
+        UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
+    switch (answer) {
+    case UiServices::Answer::Yes:
+        // A Yes that saved nothing (dialog cancelled, warning declined) must not
+        // discard the document: the command ends as on Cancel.
+        return saveDocument();
+    case UiServices::Answer::No: return true;
+    default: return false;
+    }
+}
+
+void TMainFm::loadDocument(const QString& fileName) {
+    // Nothing of the current document changes unless the whole file was read.
+    m_document.ReadMemoLines(toPath(fileName));
+    FileName = fileName;
+    changeEntries([this] { m_document.ParseDocument(); });
+    m_showing = true;
+    REdit->clear();
+    m_showing = false;
+    setStatusText(2, QString());
+}
+
+void TMainFm::M_NewClick() {
+    if (m_document.hasFileLines()) {
+        if (!askUnsavedChanges())
+            return;
+        m_document.emptyFileLines();
+    }
+    changeEntries([this] { m_document.clearEntries(); });
+    m_showing = true;
+    REdit->clear();
+    m_showing = false;
+    FileName.clear();
+    M_ListNewClick();
+    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    setWindowTitle(QStringLiteral("Folimar"));
+}
+
+void TMainFm::M_OpenClick() {
+    OpenDialog1.filter = kMemoFilter;
+    OpenDialog1.defaultExt = QStringLiteral("txt");
+    const std::optional<QString> chosen = m_ui.openFileName(this, OpenDialog1);
+    if (chosen) {
+        if (!askUnsavedChanges())
+            return;
+        loadDocument(*chosen);
+        SetNameFirstTitle();
+    }
+    EditMode = 0;
+    UpdateModeControls();
+    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    UpdateHistory();
+}
+
+void TMainFm::ReloadFile() {
+    loadDocument(FileName);
+    SetPathFirstTitle();
+    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+}
+
+bool TMainFm::saveDocument() {
+    if (FileName.isEmpty())
+        return saveDocumentAs();
+    if (hasScrambledExtension(FileName) &&
+        m_ui.messageBox(this, QStringLiteral("拡張子が暗号化ファイルです。\r\nこのまま保存しますか？"),
+                        UiServices::MessageType::Warning,
+                        UiServices::Buttons::YesNo) == UiServices::Answer::No)
+        return false;
+    m_document.WriteMemoFile(toPath(FileName));
+    return true;
+}
+
+bool TMainFm::saveDocumentAs() {
+    SaveDialog1.filter = kMemoFilter;
+    SaveDialog1.defaultExt = QStringLiteral("txt");
+    const std::optional<QString> chosen = m_ui.saveFileName(this, SaveDialog1);
+    if (!chosen)
+        return false;
+    FileName = *chosen;
+    bool saved = false;
+    try {
+        saved = saveDocument();
+    } catch (...) {
+        // FileName already names the new path; the title says so too.
+        SetPathFirstTitle();
+        throw;
+    }
+    SetPathFirstTitle();
+    return saved;
+}
+
+void TMainFm::M_SaveClick() { saveDocument(); }
+
+void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
+
+bool TMainFm::FormClose() {
+    // Text typed in the add editor but not stored yet is unsaved work as well.
+    const bool typed = typedButNotStored();
+    if (typed || IsModified()) {
+        const UiServices::Answer answer = m_ui.messageBox(
+            this, QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
+            UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
+        if (answer == UiServices::Answer::Yes) {
+            if (typed)
+                M_ListAddClick();
+            if (!saveDocument())
+                return false;
+        } else if (answer != UiServices::Answer::No) {
+            return false;
+        }
+    }
+    try {
+        SaveFormGeometry();
+    } catch (const std::exception& e) {
+        // The window closes all the same; the user learns that the geometry was not kept.
+        m_ui.showError(this, QString::fromUtf8(e.what()));
+    }
+    changeEntries([this] { m_document.clearEntries(); });
+    return true;
+}

@@ -1,7 +1,70 @@
 // The recent-files menu.
 #include "app/UMain.h"
 
-void TMainFm::M_FileClick() {}
-void TMainFm::UpdateHistory() {}
-void TMainFm::HistMenuClick(int) {}
-void TMainFm::HisMenDeleteClick() {}
+#include "files/HistoryList.h"
+#include "platform/QtText.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+// Paths differ only in letter case when they match without regard to it.
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return QString::compare(fromCp932(a), fromCp932(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void TMainFm::M_FileClick() { UpdateHistory(); }
+
+void TMainFm::UpdateHistory() {
+    M_ROpen->menuAction()->setEnabled(false);
+    M_Bar1->setVisible(false);
+    HisMenDelete->setVisible(false);
+
+    const HistoryList::Slots stored =
+        HistoryList(m_options.historyFile).update(toCp932(FileName), equalsIgnoringCase);
+
+    bool any = false;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        QAction* item = HistMenus[i];
+        if (stored[i].empty()) {
+            item->setText(QString());
+            item->setData(QString());
+            item->setVisible(false);
+            continue;
+        }
+        const QString path = fromCp932(stored[i]);
+        // "&" would mark a mnemonic in a menu caption: show the path as it is.
+        QString caption = path;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        item->setText(caption);
+        item->setData(path);
+        item->setVisible(true);
+        any = true;
+    }
+    if (any) {
+        M_ROpen->menuAction()->setEnabled(true);
+        M_Bar1->setVisible(true);
+        HisMenDelete->setVisible(true);
+    }
+}
+
+void TMainFm::HistMenuClick(int slot) {
+    if (!askUnsavedChanges())
+        return;
+    const QString previous = FileName;
+    FileName = HistMenus[static_cast<std::size_t>(slot)]->data().toString();
+    if (EditMode == 1)
+        M_ListCancelClick();
+    try {
+        ReloadFile();
+    } catch (...) {
+        // The document on screen is still the previous one: keep its name with it.
+        FileName = previous;
+        throw;
+    }
+}
+
+void TMainFm::HisMenDeleteClick() { HistoryList(m_options.historyFile).clear(); }
