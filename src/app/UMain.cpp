@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -377,23 +376,23 @@ void TMainFm::buildStatusBar() {
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(19);
     StatusBar1->setContentsMargins(0, 0, 0, 0);
-    auto* strip = new QWidget(StatusBar1);
-    auto* layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // The panels are placed by hand (FormResize): a layout would let their fixed
+    // widths set the window's minimum width, which panel 0 follows in turn.
+    m_panelStrip = new QWidget(StatusBar1);
+    m_panelStrip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_panelStrip->setMinimumSize(0, 0);
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(strip);
+        auto* label = new QLabel(m_panelStrip);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setFixedWidth(kPanelWidths[i]);
         label->setTextFormat(Qt::PlainText);
         label->setAccessibleName(QStringLiteral("StatusPanel%1").arg(i));
-        layout->addWidget(label);
+        label->resize(kPanelWidths[i], 19);
         m_panels[static_cast<std::size_t>(i)] = label;
     }
-    layout->addStretch(1);
-    StatusBar1->addWidget(strip, 1);
+    StatusBar1->addWidget(m_panelStrip, 1);
     StatusBar1->installEventFilter(this);
+    m_panelStrip->installEventFilter(this);
     setStatusBar(StatusBar1);
 }
 
@@ -437,7 +436,14 @@ void TMainFm::FormCreate() {
 
 void TMainFm::FormResize() {
     const int others = kPanelWidths[1] + kPanelWidths[2] + kPanelWidths[3];
-    m_panels[0]->setFixedWidth(std::max(0, StatusBar1->width() - others));
+    const int widths[4] = {std::max(0, StatusBar1->width() - others), kPanelWidths[1],
+                           kPanelWidths[2], kPanelWidths[3]};
+    const int height = m_panelStrip->height();
+    int x = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        m_panels[i]->setGeometry(x, 0, widths[i], height);
+        x += widths[i];
+    }
 }
 
 void TMainFm::ShowHintText(const QString& hint) { m_panels[0]->setText(hint); }
@@ -503,7 +509,7 @@ bool TMainFm::event(QEvent* event) {
 }
 
 bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == StatusBar1 && event->type() == QEvent::Resize)
+    if ((watched == StatusBar1 || watched == m_panelStrip) && event->type() == QEvent::Resize)
         FormResize();
     // Pointing at a control without a hint empties the hint panel.
     if (event->type() == QEvent::Enter && watched->isWidgetType() &&

@@ -244,6 +244,7 @@ private:
     TitleListModel* m_model = nullptr;
     TitleListDelegate* m_delegate = nullptr;
     std::array<QLabel*, 4> m_panels{};
+    QWidget* m_panelStrip = nullptr;
     bool m_showing = false;   // an entry is being put into REdit: not an edit
     bool m_normalising = false;
     bool m_selecting = false; // the program itself moves the selection
