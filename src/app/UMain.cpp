@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QShortcutEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -31,7 +32,8 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     : QMainWindow(parent), m_ui(ui), m_options(std::move(options)) {
     setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("Folimar"));
-    setGeometry(192, 108, 595, 438);
+    move(192, 108);
+    resize(595, 438);
     QFont designFont(QStringLiteral("ＭＳ Ｐゴシック"));
     designFont.setPixelSize(12);
     setFont(designFont);
@@ -154,6 +156,7 @@ QAction* TMainFm::addItem(QMenu* menu, const char* name, const QString& caption,
 
 void TMainFm::buildMenus() {
     QMenuBar* bar = menuBar();
+    bar->installEventFilter(this);
     auto addMenu = [&](const char* name, const QString& caption) {
         QMenu* menu = bar->addMenu(caption);
         menu->setObjectName(QLatin1String(name));
@@ -509,6 +512,20 @@ bool TMainFm::event(QEvent* event) {
 }
 
 bool TMainFm::eventFilter(QObject* watched, QEvent* event) {
+    // Two menus share a mnemonic (ファイル(&F) and 検索(&F)): Alt+F opens the first
+    // of them every time, as the menu bar of the system does, instead of taking turns.
+    if (watched == menuBar() && event->type() == QEvent::Shortcut) {
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (shortcut->isAmbiguous()) {
+            for (QAction* a : menuBar()->actions()) {
+                if (a->isVisible() && a->isEnabled() &&
+                    QKeySequence::mnemonic(a->text()) == shortcut->key()) {
+                    menuBar()->setActiveAction(a);
+                    return true;
+                }
+            }
+        }
+    }
     if ((watched == StatusBar1 || watched == m_panelStrip) && event->type() == QEvent::Resize)
         FormResize();
     // Pointing at a control without a hint empties the hint panel.
