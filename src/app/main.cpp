@@ -13,7 +13,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folimar"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Folimar"));
     QApplication::setWindowIcon(ButtonIcons::applicationIcon());
     Application::installTranslations(app);
 

@@ -2,6 +2,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -277,4 +278,18 @@ TEST(MainWindowScale, AListOfThreeHundredThousandEntriesIsAModel) {
     w.selectEntry(299999);
     EXPECT_EQ(w.statusText(1), "300000 / 300000");
     EXPECT_EQ(w.REdit->toPlainText(), "title 299999\nbody\n");
+}
+
+TEST(MainWindowMenus, AltFOpensTheFileMenuEveryTimeAlthoughSearchSharesTheMnemonic) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+        EXPECT_EQ(w.menuBar()->activeAction(), w.M_File->menuAction()) << i;
+        if (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            open->close();
+        w.menuBar()->setActiveAction(nullptr);
+    }
 }
