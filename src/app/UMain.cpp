@@ -157,8 +157,9 @@ QAction* TMainFm::addItem(QMenu* menu, const char* name, const QString& caption,
 void TMainFm::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->installEventFilter(this);
-    auto addMenu = [&](const char* name, const QString& caption) {
-        QMenu* menu = bar->addMenu(caption);
+    // The menu bar's menus and the two submenus of the file menu.
+    auto addMenu = [&](const char* name, const QString& caption, QMenu* parent = nullptr) {
+        QMenu* menu = parent ? parent->addMenu(caption) : bar->addMenu(caption);
         menu->setObjectName(QLatin1String(name));
         menu->menuAction()->setObjectName(QLatin1String(name));
         return menu;
@@ -170,9 +171,7 @@ void TMainFm::buildMenus() {
                     QStringLiteral("新規にファイルを作成します"), &TMainFm::M_NewClick);
     M_Open = addItem(M_File, "M_Open", QStringLiteral("開く(&O)"),
                      QStringLiteral("既存のファイルを開きます"), &TMainFm::M_OpenClick);
-    M_ROpen = M_File->addMenu(QStringLiteral("開き直す"));
-    M_ROpen->setObjectName(QStringLiteral("M_ROpen"));
-    M_ROpen->menuAction()->setObjectName(QStringLiteral("M_ROpen"));
+    M_ROpen = addMenu("M_ROpen", QStringLiteral("開き直す"), M_File);
     M_ROpen->menuAction()->setStatusTip(QStringLiteral("過去に開いたファイルを開きます"));
     QAction** hist[10] = {&HistMenu0, &HistMenu1, &HistMenu2, &HistMenu3, &HistMenu4,
                           &HistMenu5, &HistMenu6, &HistMenu7, &HistMenu8, &HistMenu9};
@@ -195,9 +194,7 @@ void TMainFm::buildMenus() {
     M_SaveAs = addItem(M_File, "M_SaveAs", QStringLiteral("名前を付けて保存(&A)"),
                        QStringLiteral("別名で保存します"), &TMainFm::M_SaveAsClick);
     M_File->addSeparator()->setObjectName(QStringLiteral("N2"));
-    M_Ang = M_File->addMenu(QStringLiteral("暗号化"));
-    M_Ang->setObjectName(QStringLiteral("M_Ang"));
-    M_Ang->menuAction()->setObjectName(QStringLiteral("M_Ang"));
+    M_Ang = addMenu("M_Ang", QStringLiteral("暗号化"), M_File);
     M_AngOpen = addItem(M_Ang, "M_AngOpen", QStringLiteral("暗号化ファイルを開く(&O)"),
                         QStringLiteral("暗号化ファイルを開きます"));
     M_AngSave = addItem(M_Ang, "M_AngSave", QStringLiteral("暗号化して保存(&S)"),
