@@ -113,6 +113,9 @@ std::optional<QString> QtUiServices::runFileDialog(QWidget* parent, FileDialogSt
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
     if (index >= 0)
         state.filterIndex = static_cast<int>(index) + 1;
-    state.fileName = withDefaultExtension(chosen.first(), state.defaultExt);
+    // A file picked in the open dialog is taken as it is, extension or not; a typed
+    // name without extension gets the default one.
+    const bool existing = !save && QFileInfo::exists(chosen.first());
+    state.fileName = existing ? chosen.first() : withDefaultExtension(chosen.first(), state.defaultExt);
     return state.fileName;
 }
