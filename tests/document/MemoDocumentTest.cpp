@@ -2,18 +2,15 @@
 
 #include "platform/FileIo.h"
 #include "platform/IoError.h"
+#include "support/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,18 +27,6 @@ Entries entriesOf(const MemoDocument& doc) {
     for (std::size_t i = 0; i < doc.entryCount(); ++i)
         result.emplace_back(doc.entry(i).Title, doc.entry(i).Body);
     return result;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path.string());
 }
 
 std::set<std::string> folderListing(const fs::path& folder) {
@@ -63,24 +48,15 @@ const std::string kCanonical = "A\r\na1\r\n\r\nB\r\n\r\n";
 
 class MemoDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "folimar-doc-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        FileIo::setWriteFaultForTesting(std::nullopt);
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
+    void TearDown() override { FileIo::setWriteFaultForTesting(std::nullopt); }
 
-    fs::path file(const std::string& name) const { return m_dir / name; }
+    fs::path file(const std::string& name) const { return m_dir.path() / name; }
     fs::path fileWith(const std::string& name, const std::string& bytes) const {
-        writeFile(file(name), bytes);
+        writeBytes(file(name), bytes);
         return file(name);
     }
 
-    fs::path m_dir;
+    TempDir m_dir;
 };
 
 } // namespace
@@ -229,7 +205,7 @@ TEST_F(MemoDocumentTest, WritesEveryBodyFollowedByCrLf) {
         EXPECT_EQ(doc.writtenText(), c.bytes);
 
         doc.WriteMemoFile(path);
-        EXPECT_EQ(readFile(path), c.bytes);
+        EXPECT_EQ(readBytes(path), c.bytes);
         ASSERT_TRUE(doc.hasFileLines());
         EXPECT_EQ(doc.fileLines()->lines(), c.lines);
         EXPECT_FALSE(doc.IsModified());
@@ -246,7 +222,7 @@ TEST_F(MemoDocumentTest, WritesEveryBodyFollowedByCrLf) {
 // a line end, NUL, and LF bytes inside lines all survive a read and a write untouched.
 TEST_F(MemoDocumentTest, ReadThenWriteKeepsEveryByte) {
     const fs::path fixture = fs::path(FOLIMAR_FIXTURES) / "document" / "raw-bytes.flm";
-    const std::string original = readFile(fixture);
+    const std::string original = readBytes(fixture);
     ASSERT_FALSE(original.empty());
 
     MemoDocument doc;
@@ -265,7 +241,7 @@ TEST_F(MemoDocumentTest, ReadThenWriteKeepsEveryByte) {
 
     const fs::path copy = file("copy.flm");
     doc.WriteMemoFile(copy);
-    EXPECT_EQ(readFile(copy), original);
+    EXPECT_EQ(readBytes(copy), original);
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -331,15 +307,15 @@ TEST_F(MemoDocumentTest, FailedWriteChangesNothing) {
             EXPECT_EQ(e.code(), 101);
             EXPECT_STREQ(e.what(), "ﾃﾞｨｽｸがいっぱいです");
         }
-        EXPECT_EQ(readFile(path), old);
-        EXPECT_EQ(folderListing(m_dir), std::set<std::string>{"memo.flm"});
+        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(folderListing(m_dir.path()), std::set<std::string>{"memo.flm"});
         EXPECT_EQ(*doc.fileLines(), before);
         EXPECT_TRUE(doc.IsModified());
     }
 
     FileIo::setWriteFaultForTesting(std::nullopt);
     doc.WriteMemoFile(path);
-    EXPECT_EQ(readFile(path), "A\r\na1 changed\r\na2\r\n\r\nB\r\n\r\n");
+    EXPECT_EQ(readBytes(path), "A\r\na1 changed\r\na2\r\n\r\nB\r\n\r\n");
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -354,8 +330,8 @@ TEST_F(MemoDocumentTest, SavingThroughASymlinkReplacesTheTargetAndKeepsTheLink) 
 
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), fs::path("real.flm"));
-    EXPECT_EQ(readFile(target), "new\r\n\r\n");
-    EXPECT_EQ(folderListing(m_dir), (std::set<std::string>{"link.flm", "real.flm"}));
+    EXPECT_EQ(readBytes(target), "new\r\n\r\n");
+    EXPECT_EQ(folderListing(m_dir.path()), (std::set<std::string>{"link.flm", "real.flm"}));
 }
 
 TEST_F(MemoDocumentTest, SavingKeepsThePermissionsOfTheOldFile) {
@@ -368,7 +344,7 @@ TEST_F(MemoDocumentTest, SavingKeepsThePermissionsOfTheOldFile) {
     makeEntries(doc, {"new\r\n"});
     doc.WriteMemoFile(path);
 
-    EXPECT_EQ(readFile(path), "new\r\n\r\n");
+    EXPECT_EQ(readBytes(path), "new\r\n\r\n");
     EXPECT_EQ(fs::status(path).permissions(), perms);
 }
 

@@ -1,5 +1,7 @@
 #include "settings/SettingsLocation.h"
 
+#include "support/core/TestFiles.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -9,24 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "folimar-loc-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // Sets or unsets an environment variable for the life of the object.
 class EnvVar {
