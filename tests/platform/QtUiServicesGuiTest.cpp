@@ -1,0 +1,58 @@
+// The real dialogs' translation of the windows' filter texts and default extensions.
+#include "platform/QtUiServices.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kMemoFilter = QStringLiteral(
+    "txt (テキスト)|*.txt|log (Logファイル)|*.log|pas (Delphiファイル)|*.pas|"
+    "flm (Folimarファイル)|*.flm|ini (INIファイル)|*.ini|all (すべてのファイル)|*.*");
+
+} // namespace
+
+TEST(QtUiServicesFilters, EachPairBecomesOneQtFilterInOrder) {
+    const QStringList filters = QtUiServices::nameFilters(kMemoFilter);
+    EXPECT_EQ(filters, QStringList({"txt (テキスト) (*.txt)", "log (Logファイル) (*.log)",
+                                    "pas (Delphiファイル) (*.pas)", "flm (Folimarファイル) (*.flm)",
+                                    "ini (INIファイル) (*.ini)", "all (すべてのファイル) (*.*)"}));
+    EXPECT_EQ(QtUiServices::nameFilters("docs|*.txt;*.log"), QStringList({"docs (*.txt *.log)"}));
+
+    // Qt's own dialog reads the pattern back out of each, the description's
+    // parentheses notwithstanding.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const char* patterns[] = {"*.txt", "*.log", "*.pas", "*.flm", "*.ini", "*.*"};
+    for (int i = 0; i < filters.size(); ++i) {
+        dialog.selectNameFilter(filters[i]);
+        EXPECT_EQ(model->nameFilters(), QStringList({patterns[i]})) << i;
+    }
+}
+
+TEST(QtUiServicesFilters, TheDefaultExtensionGoesOnlyOnANameWithoutOne) {
+    struct Case {
+        const char* name;
+        const char* ext;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/d/memo", "txt", "/d/memo.txt"},
+        {"/d/メモ", "txt", "/d/メモ.txt"},
+        {"/d/memo.log", "txt", "/d/memo.log"},
+        {"/d/memo.TXT", "txt", "/d/memo.TXT"},
+        {"/d/a.ang", "txt", "/d/a.ang"},
+        {"/d/memo.ang/a", "txt", "/d/memo.ang/a.txt"},
+        {"/d/memo", "", "/d/memo"},
+        {"", "txt", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtUiServices::withDefaultExtension(QString::fromUtf8(c.name),
+                                                     QString::fromUtf8(c.ext)),
+                  QString::fromUtf8(c.expected))
+            << c.name;
+}
