@@ -56,15 +56,16 @@ void TMainFm::HistMenuClick(int slot) {
         return;
     const QString previous = FileName;
     FileName = HistMenus[static_cast<std::size_t>(slot)]->data().toString();
-    if (EditMode == 1)
-        M_ListCancelClick();
     try {
         ReloadFile();
     } catch (...) {
-        // The document on screen is still the previous one: keep its name with it.
+        // The document on screen is still the previous one: keep its name with it,
+        // and the text typed in the add editor with it too.
         FileName = previous;
         throw;
     }
+    if (EditMode == 1)
+        M_ListCancelClick();
 }
 
 void TMainFm::HisMenDeleteClick() { HistoryList(m_options.historyFile).clear(); }
