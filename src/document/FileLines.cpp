@@ -41,34 +41,32 @@ CrCount countCrs(std::string_view text) {
 } // namespace
 
 FileLines FileLines::fromFileBytes(std::string_view bytes) {
+    return fromFileContents(std::string(bytes));
+}
+
+FileLines FileLines::fromFileContents(std::string&& contents) {
     // Everything from the first Ctrl+Z on is not text.
-    if (const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size()))
-        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) -
-                                                          bytes.data()));
+    if (const void* eof = std::memchr(contents.data(), 0x1A, contents.size()))
+        contents.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - contents.data()));
 
     FileLines result;
-    const char* const begin = bytes.data();
-    const std::size_t n = bytes.size();
-    std::string& out = result.m_text;
-
-    // Without a lone CR the input already is the buffer, at most short of the last
-    // line's line end.
-    const CrCount crs = countCrs(bytes);
+    const std::size_t n = contents.size();
+    const CrCount crs = countCrs(contents);
     if (crs.crs == crs.pairs) {
-        const bool endsWithLineEnd =
-            n == 0 || (n >= 2 && begin[n - 2] == '\r' && begin[n - 1] == '\n');
-        out.reserve(n + (endsWithLineEnd ? 0 : 2));
-        out.assign(begin, n);
+        // No lone CR: the contents are the buffer, at most short of the last line end.
         result.m_count = crs.pairs;
-        if (!endsWithLineEnd) {
-            out.append(kCrLf, 2);
+        if (n > 0 && !(n >= 2 && contents[n - 2] == '\r' && contents[n - 1] == '\n')) {
+            contents.append(kCrLf, 2);
             ++result.m_count;
         }
+        result.m_text = std::move(contents);
         return result;
     }
 
     // Walk the line ends. Segments in which every CR is followed by LF are copied
     // whole; a lone CR (and a last line without line end) gets a full CR LF.
+    const char* const begin = contents.data();
+    std::string& out = result.m_text;
     out.reserve(n + (crs.crs - crs.pairs) + 2);
     std::size_t segment = 0; // start of the bytes not yet appended to `out`
     std::size_t pos = 0;

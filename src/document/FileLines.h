@@ -17,6 +17,8 @@ public:
     // after it belongs to the line end), a lone LF is an ordinary byte, the text ends
     // at the first 0x1A, and a line end just before the end starts no further line.
     static FileLines fromFileBytes(std::string_view bytes);
+    // The same for a file's whole contents, which usually become the buffer as they are.
+    static FileLines fromFileContents(std::string&& contents);
     // From written text that ends in CR LF (or is empty): split at every CR LF pair.
     static FileLines fromWrittenText(std::string text);
     static FileLines fromLines(const std::vector<std::string>& lines);

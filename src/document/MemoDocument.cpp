@@ -80,8 +80,7 @@ void MemoDocument::emptyFileLines() {
 
 void MemoDocument::ReadMemoLines(const std::filesystem::path& path) {
     // Nothing is replaced until the whole file is in: a failed read keeps the baseline.
-    const std::string bytes = FileIo::readAll(path);
-    m_fileLines = FileLines::fromFileBytes(bytes);
+    m_fileLines = FileLines::fromFileContents(FileIo::readAll(path));
 }
 
 void MemoDocument::ParseDocument() {
