@@ -2,6 +2,7 @@
 #include "app/UMain.h"
 
 #include "platform/IniFile.h"
+#include "platform/QtInputMethodMode.h"
 #include "platform/QtText.h"
 #include "settings/FontSettings.h"
 #include "settings/SettingsKeys.h"
@@ -118,14 +119,8 @@ void TMainFm::LoadSettings() {
     const bool hiragana =
         settings.readString(Keys::Option::section, Keys::Option::imeUse, Keys::Option::imeUseDefault) ==
         Keys::Option::imeOn;
-    for (QPlainTextEdit* editor : {REdit, REdit2}) {
-        editor->setProperty("imeMode", hiragana ? QStringLiteral("Hiragana")
-                                                : QStringLiteral("don't care"));
-#ifdef _WIN32
-        // Windows: an editor in Hiragana mode would switch the input method on as it
-        // takes the focus. Not wired yet; the mode is only recorded on the editor.
-#endif
-    }
+    for (QPlainTextEdit* editor : {REdit, REdit2})
+        QtInputMethodMode::apply(editor, hiragana);
 
     const bool flat =
         settings.readString(Keys::Option::section, Keys::Option::btnFlat, Keys::Option::btnFlatDefault) ==
