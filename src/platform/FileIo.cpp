@@ -2,6 +2,7 @@
 
 #include "platform/IoError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
