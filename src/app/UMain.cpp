@@ -402,36 +402,32 @@ void TMainFm::buildStatusBar() {
 void TMainFm::FormCreate() {
     LoadSettings();
 
+    std::exception_ptr failure;
     if (!m_options.arguments.isEmpty()) {
-        FileName = m_options.arguments.first();
+        const QString fileName = m_options.arguments.first();
         try {
-            m_document.ReadMemoLines(toPath(FileName));
-            m_document.ParseDocument();
-            setStatusText(2, QString());
-            SetNameFirstTitle();
+            loadDocument(fileName);
             EditMode = 0;
-            UpdateModeControls();
         } catch (...) {
-            // The window still opens usable: an empty document in add mode that is
-            // saved to the named file, as the title says.
-            SetNameFirstTitle();
+            // The window still opens usable: an empty document in add mode, saved to
+            // the named file, as its title says.
+            failure = std::current_exception();
+            FileName = fileName;
             EditMode = 1;
-            UpdateModeControls();
-            setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
-            HistMenus = {HistMenu0, HistMenu1, HistMenu2, HistMenu3, HistMenu4,
-                         HistMenu5, HistMenu6, HistMenu7, HistMenu8, HistMenu9};
-            setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
-            throw;
         }
+        SetNameFirstTitle();
     } else {
         EditMode = 1;
-        UpdateModeControls();
-        setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
     }
+    UpdateModeControls();
+    if (EditMode == 1)
+        setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
 
     HistMenus = {HistMenu0, HistMenu1, HistMenu2, HistMenu3, HistMenu4,
                  HistMenu5, HistMenu6, HistMenu7, HistMenu8, HistMenu9};
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TMainFm::FormResize() {
