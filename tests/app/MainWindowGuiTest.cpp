@@ -20,14 +20,6 @@ const std::string kThreeEntries = "\x83\x81\x83\x82\r\n1\r\n\r\n"
                                   "\x94\x83\x82\xa2\x95\xa8\r\n\x8b\x8d\x93\xfb\r\n\r\n"
                                   "\x97\x5c\x92\xe8\r\nabc\r\n\r\n";
 
-QStringList titles(TMainFm& w) {
-    QStringList out;
-    auto* model = w.ListBox1->model();
-    for (int i = 0; i < model->rowCount(); ++i)
-        out << model->index(i, 0).data().toString();
-    return out;
-}
-
 } // namespace
 
 TEST(MainWindowStart, WithoutAFileOpensInAddMode) {

@@ -14,19 +14,7 @@ namespace {
 
 const std::string kThreeEntries = "A\r\na1\r\n\r\nB\r\nb1\r\nb2\r\n\r\nC\r\nc1\r\n\r\n";
 
-void typeInto(QWidget* editor, const QString& text) {
-    editor->setFocus();
-    MainWindowFixture::commitText(editor, text);
-}
-
 void pressEnter(QWidget* editor) { QTest::keyClick(editor, Qt::Key_Return); }
-
-QStringList titles(TMainFm& w) {
-    QStringList out;
-    for (int i = 0; i < w.ListBox1->model()->rowCount(); ++i)
-        out << w.ListBox1->model()->index(i, 0).data().toString();
-    return out;
-}
 
 struct EnabledStates {
     bool listNew, listAdd, listCancel, listDel;

@@ -40,18 +40,6 @@ public:
     DiskFull& operator=(const DiskFull&) = delete;
 };
 
-QStringList titles(TMainFm& w) {
-    QStringList out;
-    for (int i = 0; i < w.ListBox1->model()->rowCount(); ++i)
-        out << w.ListBox1->model()->index(i, 0).data().toString();
-    return out;
-}
-
-void typeInto(QWidget* editor, const QString& text) {
-    editor->setFocus();
-    MainWindowFixture::commitText(editor, text);
-}
-
 // Types a line at the end of an entry in the browse editor, as the user edits it.
 void appendLine(TMainFm& w, int index, const QString& text) {
     w.selectEntry(index);

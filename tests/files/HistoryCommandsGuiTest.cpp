@@ -65,13 +65,6 @@ void dropDownFileMenu(TMainFm& w) {
     w.M_File->hide();
 }
 
-QStringList titles(TMainFm& w) {
-    QStringList out;
-    for (int i = 0; i < w.ListBox1->model()->rowCount(); ++i)
-        out << w.ListBox1->model()->index(i, 0).data().toString();
-    return out;
-}
-
 // Writes fail as on a full disk while the guard lives.
 class DiskFull {
 public:

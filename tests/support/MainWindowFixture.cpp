@@ -3,6 +3,7 @@
 #include "platform/QtText.h"
 
 #include <QFile>
+#include <QListView>
 #include <QInputMethodEvent>
 #include <QCoreApplication>
 #include <fstream>
@@ -51,4 +52,17 @@ void MainWindowFixture::commitText(QWidget* editor, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QCoreApplication::sendEvent(editor, &event);
+}
+
+QStringList titles(TMainFm& w) {
+    QStringList out;
+    const QAbstractItemModel* model = w.ListBox1->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i, 0).data().toString();
+    return out;
+}
+
+void typeInto(QWidget* editor, const QString& text) {
+    editor->setFocus();
+    MainWindowFixture::commitText(editor, text);
 }

@@ -36,3 +36,8 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TMainFm> m_window;
 };
+
+// The titles the list shows, in order.
+QStringList titles(TMainFm& w);
+// Gives the editor the focus and types the text as an input method commits it.
+void typeInto(QWidget* editor, const QString& text);
