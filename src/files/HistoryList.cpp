@@ -21,7 +21,10 @@ HistoryList::Slots HistoryList::read() const {
 HistoryList::Slots HistoryList::update(std::string_view fileName,
                                        const Equality& equalsIgnoringCase) {
     Slots slots = read();
-    if (!fileName.empty()) {
+    // A value is one line of the file: a path holding a line break cannot be stored
+    // without spilling into lines of its own, so it is not recorded.
+    const bool storable = fileName.find_first_of("\r\n") == std::string_view::npos;
+    if (!fileName.empty() && storable) {
         std::vector<std::string> list(std::make_move_iterator(slots.begin()),
                                       std::make_move_iterator(slots.end()));
         for (auto it = list.begin(); it != list.end(); ++it) {

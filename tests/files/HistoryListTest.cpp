@@ -69,6 +69,7 @@ TEST_F(HistoryListTest, RecordsAPathAtTheFront) {
         {"only the first copy goes", {"X", "A", "x"}, "X", {"X", "A", "x"}},
         {"the current path again", {"A", "B"}, "A", {"A", "B"}},
         {"no document", {"A", "", "B"}, "", {"A", "", "B"}},
+        {"a path with a line break is not recorded", {"A"}, "/tmp/a\nB=x", {"A"}},
         // Trail bytes 0x41 and 0x61 are not letters: these are two different names.
         {"double-byte names differ", {"\x83\x41", "B"}, "\x83\x61", {"\x83\x61", "\x83\x41", "B"}},
     };
