@@ -23,8 +23,13 @@ void TMainFm::UpdateHistory() {
     M_Bar1->setVisible(false);
     HisMenDelete->setVisible(false);
 
+    // The history file holds code page 932: a path it cannot hold exactly would come
+    // back as another path, so such a path is not recorded.
+    std::string current = toCp932(FileName);
+    if (fromCp932(current) != FileName)
+        current.clear();
     const HistoryList::Slots stored =
-        HistoryList(m_options.historyFile).update(toCp932(FileName), equalsIgnoringCase);
+        HistoryList(m_options.historyFile).update(current, equalsIgnoringCase);
 
     bool any = false;
     for (std::size_t i = 0; i < stored.size(); ++i) {

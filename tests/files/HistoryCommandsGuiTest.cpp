@@ -116,6 +116,20 @@ TEST(HistoryMenu, OpeningAThenBListsBAboveA) {
     EXPECT_TRUE(deleteOffered(w));
 }
 
+TEST(HistoryMenu, APathCodePage932CannotHoldIsNotRecorded) {
+    MainWindowFixture f;
+    const QString a = f.writeFile("a.txt", "A\r\n\r\n");
+    const QString odd = f.writeFile(QString::fromUtf8("\U0001F600.txt"), "B\r\n\r\n");
+    TMainFm& w = f.start();
+    f.ui.openChoices = {a, odd};
+    w.M_Open->trigger();
+    w.M_Open->trigger();
+    // The document opened; only the path the history can give back was kept.
+    EXPECT_EQ(w.FileName, odd);
+    EXPECT_EQ(titles(w), QStringList({"B"}));
+    EXPECT_EQ(storedHistory(f), (Paths{a}));
+}
+
 TEST(HistoryMenu, EachRebuildPutsTheCurrentPathFirst) {
     struct Case {
         const char* what;
