@@ -226,7 +226,8 @@ private:
                            void (TMainFm::*handler)());
     void connectHandler(QAction* action, void (TMainFm::*handler)());
     void normaliseTypedText(QPlainTextEdit* editor, int position, int added);
-    bool answerUnsavedChanges();
+    // The prompt itself; Yes first stores the add editor's text when asked to.
+    bool answerUnsavedChanges(bool storeTypedText = false);
     bool typedButNotStored() const;
     // Reads and parses a memo file; on failure nothing of the document changes.
     void loadDocument(const QString& fileName);

@@ -33,12 +33,14 @@ bool TMainFm::askUnsavedChanges() {
     return answerUnsavedChanges();
 }
 
-bool TMainFm::answerUnsavedChanges() {
+bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
     const UiServices::Answer answer = m_ui.messageBox(
         this, QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
         UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
     switch (answer) {
     case UiServices::Answer::Yes:
+        if (storeTypedText)
+            M_ListAddClick();
         // A Yes that saved nothing (dialog cancelled, warning declined) must not
         // discard the document: the command ends as on Cancel.
         return saveDocument();
@@ -134,19 +136,8 @@ void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
 bool TMainFm::FormClose() {
     // Text typed in the add editor but not stored yet is unsaved work as well.
     const bool typed = typedButNotStored();
-    if (typed || IsModified()) {
-        const UiServices::Answer answer = m_ui.messageBox(
-            this, QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
-            UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
-        if (answer == UiServices::Answer::Yes) {
-            if (typed)
-                M_ListAddClick();
-            if (!saveDocument())
-                return false;
-        } else if (answer != UiServices::Answer::No) {
-            return false;
-        }
-    }
+    if ((typed || IsModified()) && !answerUnsavedChanges(typed))
+        return false;
     try {
         SaveFormGeometry();
     } catch (const std::exception& e) {
