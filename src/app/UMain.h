@@ -226,6 +226,7 @@ private:
                            void (TMainFm::*handler)());
     void connectHandler(QAction* action, void (TMainFm::*handler)());
     void normaliseTypedText(QPlainTextEdit* editor, int position, int added);
+    void showInBrowseEditor(const std::string& bytes);
     // The prompt itself; Yes first stores the add editor's text when asked to.
     bool answerUnsavedChanges(bool storeTypedText = false);
     bool typedButNotStored() const;

@@ -51,17 +51,16 @@ int TMainFm::selectedIndex() const {
 }
 
 void TMainFm::changeEntries(const std::function<void()>& change) {
-    const bool was = m_selecting;
+    struct Restore {
+        TMainFm* window;
+        bool was;
+        ~Restore() {
+            window->ListBox1->selectionModel()->clear();
+            window->m_selecting = was;
+        }
+    } restore{this, m_selecting};
     m_selecting = true;
-    try {
-        change();
-    } catch (...) {
-        ListBox1->selectionModel()->clear();
-        m_selecting = was;
-        throw;
-    }
-    ListBox1->selectionModel()->clear();
-    m_selecting = was;
+    change();
 }
 
 void TMainFm::selectEntry(int index) {
@@ -92,6 +91,13 @@ void TMainFm::showBytes(QPlainTextEdit* editor, const std::string& bytes) {
     QString text = fromCp932(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     editor->setPlainText(text);
+}
+
+void TMainFm::showInBrowseEditor(const std::string& bytes) {
+    // Putting text into REdit is not an edit: the entry's bytes stay as they are.
+    m_showing = true;
+    showBytes(REdit, bytes);
+    m_showing = false;
 }
 
 void TMainFm::normaliseTypedText(QPlainTextEdit* editor, int position, int added) {
@@ -154,9 +160,7 @@ void TMainFm::UpdateModeControls() {
 void TMainFm::ListBox1Click() {
     const int index = selectedIndex();
     if (index >= 0) {
-        m_showing = true;
-        showBytes(REdit, m_document.entry(static_cast<std::size_t>(index)).Body);
-        m_showing = false;
+        showInBrowseEditor(m_document.entry(static_cast<std::size_t>(index)).Body);
     }
     setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
     const std::string shown =
@@ -229,9 +233,7 @@ void TMainFm::M_ListDelClick() {
     if (m_ui.messageBox(this, question, UiServices::MessageType::Information,
                         UiServices::Buttons::YesNo) != UiServices::Answer::Yes)
         return;
-    m_showing = true;
-    REdit->clear();
-    m_showing = false;
+    showInBrowseEditor({});
     changeEntries([&] { m_document.removeEntry(static_cast<std::size_t>(index)); });
     M_ListClick();
 }

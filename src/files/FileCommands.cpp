@@ -54,9 +54,7 @@ void TMainFm::loadDocument(const QString& fileName) {
     m_document.ReadMemoLines(toPath(fileName));
     FileName = fileName;
     changeEntries([this] { m_document.ParseDocument(); });
-    m_showing = true;
-    REdit->clear();
-    m_showing = false;
+    showInBrowseEditor({});
     setStatusText(2, QString());
 }
 
@@ -67,9 +65,7 @@ void TMainFm::M_NewClick() {
         m_document.emptyFileLines();
     }
     changeEntries([this] { m_document.clearEntries(); });
-    m_showing = true;
-    REdit->clear();
-    m_showing = false;
+    showInBrowseEditor({});
     FileName.clear();
     M_ListNewClick();
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
