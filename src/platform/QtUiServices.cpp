@@ -1,8 +1,12 @@
 #include "platform/QtUiServices.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -119,3 +123,29 @@ std::optional<QString> QtUiServices::runFileDialog(QWidget* parent, FileDialogSt
     state.fileName = existing ? chosen.first() : withDefaultExtension(chosen.first(), state.defaultExt);
     return state.fileName;
 }
+
+std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& caption,
+                                              const QString& prompt, const QString& initial,
+                                              bool masked) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData
+                                      : Qt::ImhNone);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<QColor> QtUiServices::chooseColor(QWidget* parent, const QColor& initial) {
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+void QtUiServices::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+int QtUiServices::execDialog(QDialog& dialog) { return dialog.exec(); }

@@ -13,6 +13,11 @@ public:
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QString> openFileName(QWidget* parent, FileDialogState& state) override;
     std::optional<QString> saveFileName(QWidget* parent, FileDialogState& state) override;
+    std::optional<QString> inputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                    const QString& initial, bool masked) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    void openUrl(const QUrl& url) override;
+    int execDialog(QDialog& dialog) override;
 
     // "txt (テキスト)|*.txt|..." as Qt name filters, same pairs in the same order.
     static QStringList nameFilters(const QString& filter);

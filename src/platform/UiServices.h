@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // Everything the windows ask of the user goes through this interface, so that tests
@@ -35,4 +38,18 @@ public:
     // Modal file dialogs; nullopt when cancelled. They update `state`.
     virtual std::optional<QString> openFileName(QWidget* parent, FileDialogState& state) = 0;
     virtual std::optional<QString> saveFileName(QWidget* parent, FileDialogState& state) = 0;
+
+    // The input box: caption, prompt, the text it starts with, OK and Cancel. A masked
+    // box shows "*" for every character typed. nullopt when cancelled or closed.
+    virtual std::optional<QString> inputBox(QWidget* parent, const QString& caption,
+                                            const QString& prompt, const QString& initial,
+                                            bool masked) = 0;
+    // The system's colour chooser, opening on `initial`; nullopt when cancelled.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    // Asks the system to open an address (a mail message, a web page). Whether anything
+    // answered is not reported.
+    virtual void openUrl(const QUrl& url) = 0;
+    // Shows one of the program's own dialogs modally and returns its result
+    // (QDialog::Accepted or QDialog::Rejected). Tests answer it without a modal loop.
+    virtual int execDialog(QDialog& dialog) = 0;
 };

@@ -1,5 +1,7 @@
 #include "support/FakeUiServices.h"
 
+#include <QDialog>
+
 UiServices::Answer FakeUiServices::messageBox(QWidget*, const QString& text, MessageType type,
                                               Buttons buttons) {
     boxes.push_back({text, type, buttons});
@@ -36,4 +38,40 @@ std::optional<QString> FakeUiServices::saveFileName(QWidget*, FileDialogState& s
     if (choice)
         state.fileName = *choice;
     return choice;
+}
+
+std::optional<QString> FakeUiServices::inputBox(QWidget*, const QString& caption,
+                                                const QString& prompt, const QString& initial,
+                                                bool masked) {
+    inputRequests.push_back({caption, prompt, initial, masked});
+    if (inputs.empty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    std::optional<QString> answer;
+    answer.swap(inputs.front());
+    inputs.pop_front();
+    return answer;
+}
+
+std::optional<QColor> FakeUiServices::chooseColor(QWidget*, const QColor& initial) {
+    colorRequests.push_back(initial);
+    if (colors.empty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    auto answer = colors.front();
+    colors.pop_front();
+    return answer;
+}
+
+int FakeUiServices::execDialog(QDialog& dialog) {
+    dialogsShown.push_back(dialog.objectName());
+    if (dialogScripts.empty()) {
+        ++unexpected;
+        return QDialog::Rejected;
+    }
+    auto script = std::move(dialogScripts.front());
+    dialogScripts.pop_front();
+    return script(dialog);
 }
