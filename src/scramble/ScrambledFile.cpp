@@ -47,14 +47,16 @@ ScrambledFile::Encoded ScrambledFile::encode(
 
 std::string ScrambledFile::decode(std::string fileBytes, std::string_view fileKey) {
     const ScrambleKey key(fileKey);
-    // The memo reader's line rules give a buffer in which every line is followed by
-    // CR LF, which is already the layout of the result: unscramble the lines in place.
+    // The memo reader's line rules; each line is then unscrambled while it is still
+    // in the cache from being copied.
     const FileLines lines = FileLines::fromFileContents(std::move(fileBytes));
-    std::string text = lines.text();
-    const char* const base = lines.text().data();
+    std::string text;
+    text.reserve(lines.text().size());
     lines.forEach([&](std::string_view line) {
-        const std::size_t at = static_cast<std::size_t>(line.data() - base);
+        const std::size_t at = text.size();
+        text.append(line);
         key.apply(text.data() + at, line.size(), text.data() + at);
+        text.append(kCrLf, 2);
     });
     return text;
 }

@@ -48,6 +48,12 @@ const PairTable& pairs() {
 
 bool isAsciiLetter(Byte b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
+// The lead bytes of punctuation, hiragana and katakana, and the blank and line end:
+// the bytes that make a poor filter because a good part of any memo consists of them.
+bool isCommonByte(Byte b) {
+    return b == 0x81 || b == 0x82 || b == 0x83 || b == ' ' || b == '\r' || b == '\n';
+}
+
 // Whether `pos` starts a character of text[0, size), given that `known` <= pos does.
 // Moves `known` to the character start at or just after `pos`. Every byte before a
 // byte that cannot lead is a character start, so the walk back stops there or at
@@ -82,6 +88,15 @@ ByteSearch::ByteSearch(std::string_view needle, bool matchCase)
     }
     for (Byte b : needle)
         m_hasLeadBytes = m_hasLeadBytes || ShiftJis::isLeadByte(b);
+
+    if (needle.empty())
+        return;
+    m_probeFirst = 0;
+    m_probeLast = needle.size() - 1;
+    while (m_probeFirst < m_probeLast && isCommonByte(n[m_probeFirst]))
+        ++m_probeFirst;
+    while (m_probeLast > m_probeFirst && isCommonByte(n[m_probeLast]))
+        --m_probeLast;
 }
 
 // A whole match at `pos` of the text whose bytes `at` gives (`size` of them, bytes
@@ -129,52 +144,65 @@ std::size_t ByteSearch::find(std::string_view body) const {
         return pos >= size || startsCharacter(text, pos, known);
     };
 
-    // Matches inside the body. A candidate must have the needle's first and last bytes
-    // in place; only candidates are checked in full.
-    const Byte first = static_cast<Byte>(m_pattern.front());
-    const Byte firstFold = static_cast<Byte>(m_fold.front());
-    const Byte last = static_cast<Byte>(m_pattern.back());
-    const Byte lastFold = static_cast<Byte>(m_fold.back());
+    // Matches inside the body. A candidate must have the needle's bytes in place at two
+    // probe positions; only candidates are checked in full.
+    const std::size_t firstAt = m_probeFirst;
+    const std::size_t lastAt = m_probeLast;
+    const Byte first = static_cast<Byte>(m_pattern[firstAt]);
+    const Byte firstFold = static_cast<Byte>(m_fold[firstAt]);
+    const Byte last = static_cast<Byte>(m_pattern[lastAt]);
+    const Byte lastFold = static_cast<Byte>(m_fold[lastAt]);
     std::size_t pos = 0;
     if (size >= k) {
         const std::size_t lastStart = size - k;
 #ifdef FOLIMAR_SEARCH_SSE2
-        // 32 candidates at a time while both loads stay inside the body.
-        if (size >= k - 1 + 32) {
-            const std::size_t blockEnd = size - (k - 1) - 32;
+        // 32 candidates at a time while every load stays inside the body.
+        if (lastStart >= 31) {
+            const std::size_t blockEnd = lastStart - 31;
             const __m128i firstV = _mm_set1_epi8(static_cast<char>(first));
             const __m128i firstF = _mm_set1_epi8(static_cast<char>(firstFold));
             const __m128i lastV = _mm_set1_epi8(static_cast<char>(last));
             const __m128i lastF = _mm_set1_epi8(static_cast<char>(lastFold));
             const auto candidates = [&](const Byte* p) {
                 const __m128i a = _mm_or_si128(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), firstF);
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + firstAt)), firstF);
                 const __m128i b = _mm_or_si128(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k - 1)), lastF);
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lastAt)), lastF);
                 return _mm_and_si128(_mm_cmpeq_epi8(a, firstV), _mm_cmpeq_epi8(b, lastV));
             };
-            for (; pos <= blockEnd; pos += 32) {
-                const __m128i low = candidates(text + pos);
-                const __m128i high = candidates(text + pos + 16);
+            const auto block = [&](std::size_t base, std::uint32_t keep) -> std::size_t {
+                const __m128i low = candidates(text + base);
+                const __m128i high = candidates(text + base + 16);
                 std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
                                      static_cast<std::uint32_t>(_mm_movemask_epi8(high)) << 16;
-                while (bits) {
-                    const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(bits));
+                for (bits &= keep; bits; bits &= bits - 1) {
+                    const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
                     if (accept(at))
                         return at;
-                    bits &= bits - 1;
                 }
+                return npos;
+            };
+            for (; pos <= blockEnd; pos += 32)
+                if (const std::size_t at = block(pos, ~0u); at != npos)
+                    return at;
+            // The rest as one more block ending at the last start, without the starts
+            // already looked at.
+            if (pos <= lastStart) {
+                const std::uint32_t seen = (std::uint32_t{1} << (pos - blockEnd)) - 1;
+                if (const std::size_t at = block(blockEnd, ~seen); at != npos)
+                    return at;
+                pos = lastStart + 1;
             }
         }
 #endif
         for (; pos <= lastStart; ++pos)
-            if (static_cast<Byte>(text[pos] | firstFold) == first &&
-                static_cast<Byte>(text[pos + k - 1] | lastFold) == last && accept(pos))
+            if (static_cast<Byte>(text[pos + firstAt] | firstFold) == first &&
+                static_cast<Byte>(text[pos + lastAt] | lastFold) == last && accept(pos))
                 return pos;
     }
     // Matches that take in the CR or the LF after the body.
     for (pos = size + 1 >= k ? size + 1 - k : 0; pos + k <= withLineEnd; ++pos)
-        if (pos + k > size && accept(pos))
+        if (accept(pos))
             return pos;
     return npos;
 }

@@ -41,4 +41,8 @@ private:
     // Whether the needle holds a byte that can start a double-byte character; only then
     // can the text's characters at a byte match be laid out differently from its own.
     bool m_hasLeadBytes = false;
+    // The two needle positions whose bytes pick the candidates: the first and last bytes
+    // that are not among the most common bytes of Japanese text.
+    std::size_t m_probeFirst = 0;
+    std::size_t m_probeLast = 0;
 };
