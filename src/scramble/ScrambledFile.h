@@ -14,8 +14,8 @@ public:
         // The file's bytes; empty when an entry cannot be written.
         std::string bytes;
         // The first entry whose scrambled body would hold a CR, LF or Ctrl+Z byte and so
-        // would not read back whole (a control byte such as a TAB meeting the wrong key
-        // byte). When set, nothing may be written.
+        // would not read back whole (a control byte that the key byte of its position
+        // turns into one of them). When set, nothing may be written.
         std::optional<std::size_t> unreadableEntry;
     };
 
