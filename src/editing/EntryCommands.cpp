@@ -5,6 +5,7 @@
 #include "editing/TitleListModel.h"
 #include "platform/QtText.h"
 #include "platform/ShiftJis.h"
+#include "platform/ShiftJisBytes.h"
 
 #include <QAction>
 #include <QListView>
@@ -213,15 +214,7 @@ void TMainFm::M_ListCancelClick() {
 
 QString TMainFm::deleteQuestion(const std::string& title) {
     // At most 20 bytes, never half a double-byte character.
-    std::size_t cut = 0;
-    while (cut < title.size()) {
-        const std::size_t next =
-            cut + (ShiftJis::isLeadByte(static_cast<unsigned char>(title[cut])) ? 2 : 1);
-        if (next > 20)
-            break;
-        cut = std::min(next, title.size());
-    }
-    return QStringLiteral("「") + fromCp932(std::string_view(title).substr(0, cut)) +
+    return QStringLiteral("「") + fromCp932(ShiftJisBytes::prefix(title, 20)) +
            QStringLiteral("・・・」を削除します。");
 }
 
