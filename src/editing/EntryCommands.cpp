@@ -3,12 +3,12 @@
 
 #include "editing/CountChars.h"
 #include "editing/TitleListModel.h"
+#include "editing/TitleListView.h"
 #include "platform/QtText.h"
 #include "platform/ShiftJis.h"
 #include "platform/ShiftJisBytes.h"
 
 #include <QAction>
-#include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -139,18 +139,9 @@ void TMainFm::normaliseTypedText(QPlainTextEdit* editor, int position, int added
 }
 
 void TMainFm::UpdateModeControls() {
-    const bool browse = EditMode == 0;
+    const bool browse = EditMode == Mode::Browse;
     const bool selected = selectedIndex() >= 0;
-    for (QAction* a : {M_ListNew, P_ListNew})
-        a->setEnabled(browse);
-    B_ListNew->setEnabled(browse);
-    for (QAction* a : {M_ListAdd, P_ListAdd, M_ListCancel, P_ListCancel})
-        a->setEnabled(!browse);
-    B_ListAdd->setEnabled(!browse);
-    B_ListCancel->setEnabled(!browse);
-    for (QAction* a : {M_ListDel, P_ListDel})
-        a->setEnabled(browse && selected);
-    B_ListDel->setEnabled(browse && selected);
+    applyEnabledRules(CommandTable::Refresh::Mode);
     REdit->setVisible(browse);
     REdit2->setVisible(!browse);
     ListBox1->setEnabled(browse);
@@ -181,7 +172,7 @@ void TMainFm::REditChange() {
 }
 
 void TMainFm::M_ListNewClick() {
-    EditMode = 1;
+    EditMode = Mode::Add;
     UpdateModeControls();
     setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
     REdit2->setFocus();
@@ -201,15 +192,22 @@ void TMainFm::M_ListAddClick() {
     } else {
         ListBox1Click();
     }
-    EditMode = 0;
+    EditMode = Mode::Browse;
     UpdateModeControls();
+    // Typing goes on where it can be seen: in the new entry, or in the list.
+    if (selectedIndex() >= 0)
+        REdit->setFocus();
+    else
+        ListBox1->setFocus();
 }
 
 void TMainFm::M_ListCancelClick() {
     REdit2->clear();
-    EditMode = 0;
+    EditMode = Mode::Browse;
     UpdateModeControls();
     setStatusText(2, QString());
+    // The hidden add editor keeps no focus.
+    ListBox1->setFocus();
 }
 
 QString TMainFm::deleteQuestion(const std::string& title) {

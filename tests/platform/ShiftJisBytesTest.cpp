@@ -42,6 +42,5 @@ TEST(ShiftJisBytes, LetterCaseFoldsOnlyAsciiLettersNeverTrailBytes) {
         {"", "", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShiftJisBytes::equalsIgnoringAsciiCase(c.a, c.b), c.equal)
-            << c.a << " / " << c.b;
+        EXPECT_EQ(ShiftJisBytes::equalsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
