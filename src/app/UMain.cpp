@@ -336,7 +336,7 @@ void TMainFm::buildStatusBar() {
     // would set the window's minimum width.
     m_panelStrip = new QWidget(StatusBar1);
     m_panelStrip->setObjectName(QStringLiteral("StatusPanels"));
-    static const char* const roles[4] = {"ヒント", "位置", "文字数", ""};
+    static const char* const roles[4] = {"ヒント", "位置", "モードと文字数", ""};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(m_panelStrip);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
