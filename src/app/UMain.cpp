@@ -168,25 +168,25 @@ QMenu* TMainFm::commandMenu(QMenu* TMainFm::*field) {
     QMenu*& menu = this->*field;
     if (menu)
         return menu;
-    const CommandTable::Menu& spec = CommandTable::menu(field);
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.place) {
+    const CommandTable::Menu& row = CommandTable::menu(field);
+    const QString caption = QString::fromUtf8(row.caption);
+    switch (row.place) {
     case CommandTable::Menu::Place::MenuBar: menu = menuBar()->addMenu(caption); break;
     case CommandTable::Menu::Place::Submenu: {
         // A submenu goes into its menu where its first item is built.
-        QMenu* parent = commandMenu(spec.parent);
-        if (spec.separatorBefore)
-            addSeparator(parent, spec.separatorBefore, false);
+        QMenu* parent = commandMenu(row.parent);
+        if (row.separatorBefore)
+            addSeparator(parent, row.separatorBefore, false);
         menu = parent->addMenu(caption);
         break;
     }
     case CommandTable::Menu::Place::Popup: menu = new QMenu(this); break;
     }
-    menu->setObjectName(QLatin1String(spec.name));
-    menu->menuAction()->setObjectName(QLatin1String(spec.name));
-    menu->menuAction()->setStatusTip(QString::fromUtf8(spec.hint));
-    if (spec.onOpen) {
-        const CommandTable::Handler onOpen = spec.onOpen;
+    menu->setObjectName(QLatin1String(row.name));
+    menu->menuAction()->setObjectName(QLatin1String(row.name));
+    menu->menuAction()->setStatusTip(QString::fromUtf8(row.hint));
+    if (row.onOpen) {
+        const CommandTable::Handler onOpen = row.onOpen;
         connect(menu, &QMenu::aboutToShow, this, [this, onOpen] { runCommand(onOpen); });
     }
     return menu;
@@ -194,9 +194,9 @@ QMenu* TMainFm::commandMenu(QMenu* TMainFm::*field) {
 
 void TMainFm::buildCommands() {
     menuBar()->installEventFilter(this);
-    for (const CommandTable::Menu& spec : CommandTable::menus())
-        if (spec.place != CommandTable::Menu::Place::Submenu)
-            commandMenu(spec.field);
+    for (const CommandTable::Menu& row : CommandTable::menus())
+        if (row.place != CommandTable::Menu::Place::Submenu)
+            commandMenu(row.field);
 
     ToolBar1 = addToolBar(QStringLiteral("ツールバー"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
