@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandTable.h"
 #include "document/MemoDocument.h"
 #include "platform/UiServices.h"
 
@@ -13,16 +14,19 @@
 #include <optional>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
-class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TAboutFm;
+class TSetFm;
 class TitleListDelegate;
 class TitleListModel;
+class TitleListView;
 
 // What the creator of the main window hands it.
 struct MainFmOptions {
@@ -40,6 +44,9 @@ public:
     TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent = nullptr);
     ~TMainFm() override;
 
+    // The two modes; UpdateModeControls sets the controls after them.
+    enum class Mode { Browse = 0, Add = 1 };
+
     // ---- application shell (app/UMain.cpp) ----
     void FormCreate();
     void FormResize();
@@ -47,12 +54,30 @@ public:
     void SetNameFirstTitle();
     void SetPathFirstTitle();
     static QString fileNamePart(const QString& path);
-    void M_ExitClick();
+    // The other windows, created after this one (SetFm, AboutFm, then PathFm).
+    void setDialogs(TSetFm* setFm, TAboutFm* aboutFm);
 
     // Runs a handler inside the one guard: errors go to the error box, never to Qt.
     void runGuarded(const std::function<void()>& handler);
+    // Every control of the command table runs its handler through here.
+    void runCommand(CommandTable::Handler handler);
+    // Sets the controls of every command whose rule the given routine refreshes.
+    void applyEnabledRules(CommandTable::Refresh refresh);
+    // Tests watch the dispatcher: with a spy set, handlers are handed to it, not run.
+    using CommandSpy = std::function<void(CommandTable::Handler)>;
+    void setCommandSpy(CommandSpy spy) { m_commandSpy = std::move(spy); }
     QString statusText(int panel) const;
     int statusPanelWidth(int panel) const;
+    QLabel* statusPanel(int panel) const;
+
+    // ---- view, settings, help and exit (app/ViewCommands.cpp) ----
+    void M_ToolClick();
+    void M_StatusClick();
+    void M_StayOnTopClick();
+    void M_SetClick();
+    void M_HelpOpenClick();
+    void M_AboutClick();
+    void M_ExitClick();
 
     // ---- memo document ----
     MemoDocument& document() { return m_document; }
@@ -74,6 +99,14 @@ public:
     // The editor's text as it is stored: lines joined by CR LF, code page 932.
     static std::string editorBytes(const QPlainTextEdit* editor);
     static void showBytes(QPlainTextEdit* editor, const std::string& bytes);
+
+    // ---- clipboard and word wrap (editing/EditCommands.cpp) ----
+    void M_EditClick();
+    void M_CutClick();
+    void M_CopyClick();
+    void M_PasteClick();
+    void M_SellectAllClick();
+    void M_WordwrapClick();
 
     // ---- file commands (files/FileCommands.cpp) ----
     void M_NewClick();
@@ -109,6 +142,14 @@ public:
     void HistMenu9Click() { HistMenuClick(9); }
     void HisMenDeleteClick();
 
+    // ---- scrambled files (scramble/ScrambleCommands.cpp) ----
+    void M_AngOpenClick();
+    void M_AngSaveClick();
+
+    // ---- find (search/FindCommands.cpp) ----
+    void M_FindStartClick();
+    void M_FindNextClick();
+
     // ---- settings (settings/SettingsCommands.cpp) ----
     void LoadSettings();
     void SaveFormGeometry();
@@ -117,7 +158,7 @@ public:
     // ---- controls (names as the window has always had them) ----
     QToolBar* ToolBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QListView* ListBox1 = nullptr;
+    TitleListView* ListBox1 = nullptr;
     QSplitter* Splitter1 = nullptr;
     QPlainTextEdit* REdit3 = nullptr;
     QPlainTextEdit* REdit = nullptr;
@@ -200,9 +241,13 @@ public:
     // The sixteen tool buttons in order.
     std::array<QToolButton*, 16> toolButtons() const;
 
+    // ---- the other windows ----
+    TSetFm* SetFm = nullptr;
+    TAboutFm* AboutFm = nullptr;
+
     // ---- window state ----
     QString BarTitleMode;
-    int EditMode = 0;
+    Mode EditMode = Mode::Browse;
     int FindIndex = 0;
     std::array<QAction*, 10> HistMenus{};
     QString FileName;
@@ -216,15 +261,12 @@ protected:
 
 private:
     void buildEditors();
-    void buildMenus();
-    void buildToolBar();
+    // Menus, tool bar, pop-up menus and shortcuts, from the command table.
+    void buildCommands();
+    QMenu* commandMenu(QMenu* TMainFm::*field);
     void buildStatusBar();
-    void buildPopupMenus();
-    QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QString& hint,
-                     void (TMainFm::*handler)() = nullptr);
-    QToolButton* addButton(const char* name, const QString& hint, const QString& iconName,
-                           void (TMainFm::*handler)());
-    void connectHandler(QAction* action, void (TMainFm::*handler)());
+    void runShortcut(const CommandTable::Command& command);
+    bool isCommandShortcut(const QKeyEvent* key) const;
     void normaliseTypedText(QPlainTextEdit* editor, int position, int added);
     void showInBrowseEditor(const std::string& bytes);
     // The prompt itself; Yes first stores the add editor's text when asked to.
@@ -247,6 +289,7 @@ private:
     TitleListDelegate* m_delegate = nullptr;
     std::array<QLabel*, 4> m_panels{};
     QWidget* m_panelStrip = nullptr;
+    CommandSpy m_commandSpy;
     bool m_showing = false;   // an entry is being put into REdit: not an edit
     bool m_normalising = false;
     bool m_selecting = false; // the program itself moves the selection

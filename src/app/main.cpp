@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     TSetFm SetFm(&MainFm, &MainFm);
     TAboutFm AboutFm(&MainFm);
     TPathFm PathFm(&SetFm);
+    MainFm.setDialogs(&SetFm, &AboutFm);
     MainFm.show();
     return app.exec();
 }

@@ -3,11 +3,12 @@
 
 #include "editing/CountChars.h"
 #include "editing/TitleListModel.h"
+#include "editing/TitleListView.h"
 #include "platform/QtText.h"
 #include "platform/ShiftJis.h"
+#include "platform/ShiftJisBytes.h"
 
 #include <QAction>
-#include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -138,18 +139,9 @@ void TMainFm::normaliseTypedText(QPlainTextEdit* editor, int position, int added
 }
 
 void TMainFm::UpdateModeControls() {
-    const bool browse = EditMode == 0;
+    const bool browse = EditMode == Mode::Browse;
     const bool selected = selectedIndex() >= 0;
-    for (QAction* a : {M_ListNew, P_ListNew})
-        a->setEnabled(browse);
-    B_ListNew->setEnabled(browse);
-    for (QAction* a : {M_ListAdd, P_ListAdd, M_ListCancel, P_ListCancel})
-        a->setEnabled(!browse);
-    B_ListAdd->setEnabled(!browse);
-    B_ListCancel->setEnabled(!browse);
-    for (QAction* a : {M_ListDel, P_ListDel})
-        a->setEnabled(browse && selected);
-    B_ListDel->setEnabled(browse && selected);
+    applyEnabledRules(CommandTable::Refresh::Mode);
     REdit->setVisible(browse);
     REdit2->setVisible(!browse);
     ListBox1->setEnabled(browse);
@@ -180,7 +172,7 @@ void TMainFm::REditChange() {
 }
 
 void TMainFm::M_ListNewClick() {
-    EditMode = 1;
+    EditMode = Mode::Add;
     UpdateModeControls();
     setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
     REdit2->setFocus();
@@ -200,28 +192,27 @@ void TMainFm::M_ListAddClick() {
     } else {
         ListBox1Click();
     }
-    EditMode = 0;
+    EditMode = Mode::Browse;
     UpdateModeControls();
+    // Typing goes on where it can be seen: in the new entry, or in the list.
+    if (selectedIndex() >= 0)
+        REdit->setFocus();
+    else
+        ListBox1->setFocus();
 }
 
 void TMainFm::M_ListCancelClick() {
     REdit2->clear();
-    EditMode = 0;
+    EditMode = Mode::Browse;
     UpdateModeControls();
     setStatusText(2, QString());
+    // The hidden add editor keeps no focus.
+    ListBox1->setFocus();
 }
 
 QString TMainFm::deleteQuestion(const std::string& title) {
     // At most 20 bytes, never half a double-byte character.
-    std::size_t cut = 0;
-    while (cut < title.size()) {
-        const std::size_t next =
-            cut + (ShiftJis::isLeadByte(static_cast<unsigned char>(title[cut])) ? 2 : 1);
-        if (next > 20)
-            break;
-        cut = std::min(next, title.size());
-    }
-    return QStringLiteral("「") + fromCp932(std::string_view(title).substr(0, cut)) +
+    return QStringLiteral("「") + fromCp932(ShiftJisBytes::prefix(title, 20)) +
            QStringLiteral("・・・」を削除します。");
 }
 

@@ -4,7 +4,6 @@
 #include "platform/QtText.h"
 
 #include <QAction>
-#include <QListView>
 #include <QPlainTextEdit>
 
 namespace {
@@ -24,7 +23,7 @@ bool TMainFm::hasScrambledExtension(const QString& fileName) {
 }
 
 bool TMainFm::typedButNotStored() const {
-    return EditMode == 1 && !REdit2->document()->isEmpty();
+    return EditMode == Mode::Add && !REdit2->document()->isEmpty();
 }
 
 bool TMainFm::askUnsavedChanges() {
@@ -82,7 +81,7 @@ void TMainFm::M_OpenClick() {
         loadDocument(*chosen);
         SetNameFirstTitle();
     }
-    EditMode = 0;
+    EditMode = Mode::Browse;
     UpdateModeControls();
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
     UpdateHistory();

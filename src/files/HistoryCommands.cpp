@@ -69,7 +69,7 @@ void TMainFm::HistMenuClick(int slot) {
         FileName = previous;
         throw;
     }
-    if (EditMode == 1)
+    if (EditMode == Mode::Add)
         M_ListCancelClick();
 }
 

@@ -1,6 +1,5 @@
 #include "files/HistoryList.h"
 
-#include "platform/ShiftJis.h"
 #include "settings/SettingsKeys.h"
 
 #include <vector>
@@ -47,23 +46,4 @@ void HistoryList::clear() { write(Slots{}); }
 void HistoryList::write(const Slots& slots) {
     for (std::size_t i = 0; i < slotCount; ++i)
         m_file.writeString(Keys::section, Keys::files[i], slots[i]);
-}
-
-bool HistoryList::asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    auto isTrail = [](unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ShiftJis::isLeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size() &&
-            isTrail(static_cast<unsigned char>(a[i + 1]))) {
-            // A double-byte character compares exactly, its trail byte included.
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-        } else if (fold(a[i]) != fold(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }

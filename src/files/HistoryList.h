@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IniFile.h"
+#include "platform/ShiftJisBytes.h"
 
 #include <array>
 #include <cstddef>
@@ -29,14 +30,10 @@ public:
     // ten keys are written, the empty ones too. Returns the slots as written.
     // A refused write raises IniWriteError; the keys after it are not written.
     Slots update(std::string_view fileName,
-                 const Equality& equalsIgnoringCase = asciiEqualsIgnoringCase);
+                 const Equality& equalsIgnoringCase = ShiftJisBytes::equalsIgnoringAsciiCase);
 
     // Writes the empty text to all ten keys; the keys stay in the file.
     void clear();
-
-    // ASCII letters compared without regard to case, the trail bytes of double-byte
-    // characters exactly.
-    static bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b);
 
 private:
     void write(const Slots& slots);

@@ -3,7 +3,7 @@
 #include "platform/FileIo.h"
 #include "platform/IniWriteError.h"
 #include "platform/IoError.h"
-#include "platform/ShiftJis.h"
+#include "platform/ShiftJisBytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,36 +22,6 @@ constexpr std::string_view lineBreak = "\r\n";
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-// Bytes of the character at `i`: two for a lead byte followed by a trail byte.
-std::size_t charLength(std::string_view s, std::size_t i) {
-    if (ShiftJis::isLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() &&
-        isTrailByte(static_cast<unsigned char>(s[i + 1])))
-        return 2;
-    return 1;
-}
-
-char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Section and key names ignore ASCII letter case. A trail byte can look like a letter
-// (0x83 0x41 and 0x83 0x61 are two different characters), so it is never folded.
-bool namesEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size();) {
-        const std::size_t n = charLength(a, i);
-        if (n == 2) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-        } else if (foldAscii(a[i]) != foldAscii(b[i])) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
 
 // Blanks are single bytes below any trail byte, so trimming needs no character walk.
 std::string_view trimBlanks(std::string_view s) {
@@ -92,7 +62,7 @@ LineInfo classify(std::string_view text) {
         // The name runs to the last "]" of the line; "]" can be a trail byte, so walk
         // whole characters.
         std::size_t close = std::string_view::npos;
-        for (std::size_t i = 1; i < body.size(); i += charLength(body, i))
+        for (std::size_t i = 1; i < body.size(); i += ShiftJisBytes::charLength(body, i))
             if (body[i] == ']')
                 close = i;
         if (close == std::string_view::npos)
@@ -115,7 +85,8 @@ struct Location {
 };
 
 // Only the first section of a name counts, for reading and for writing alike; a later
-// section of the same name is not merged into it.
+// section of the same name is not merged into it. Section and key names ignore ASCII
+// letter case.
 Location locate(std::string_view data, std::string_view section, std::string_view key) {
     Location found;
     bool inSection = false;
@@ -125,14 +96,14 @@ Location locate(std::string_view data, std::string_view section, std::string_vie
         if (info.kind == LineKind::Section) {
             if (inSection)
                 break;
-            if (namesEqual(info.name, section)) {
+            if (ShiftJisBytes::equalsIgnoringAsciiCase(info.name, section)) {
                 inSection = true;
                 found.sectionFound = true;
                 found.insertAt = line.next;
             }
         } else if (inSection && info.kind == LineKind::Key) {
             found.insertAt = line.next;
-            if (namesEqual(info.name, key)) {
+            if (ShiftJisBytes::equalsIgnoringAsciiCase(info.name, key)) {
                 found.keyFound = true;
                 found.valueBegin = line.begin + info.valueOffset;
                 found.valueEnd = line.end;
@@ -154,16 +125,7 @@ std::string_view unquote(std::string_view value) {
 
 // Cuts at the cap without leaving half a double-byte character behind.
 std::string_view capValue(std::string_view value) {
-    if (value.size() <= maxValueBytes)
-        return value;
-    std::size_t i = 0;
-    while (i < maxValueBytes) {
-        const std::size_t n = charLength(value, i);
-        if (i + n > maxValueBytes)
-            break;
-        i += n;
-    }
-    return value.substr(0, i);
+    return ShiftJisBytes::prefix(value, maxValueBytes);
 }
 
 std::string keyLine(std::string_view key, std::string_view value) {

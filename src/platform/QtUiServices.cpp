@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -105,10 +106,15 @@ std::optional<QString> QtUiServices::runFileDialog(QWidget* parent, FileDialogSt
     dialog.setNameFilters(filters);
     if (state.filterIndex >= 1 && state.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[state.filterIndex - 1]);
-    if (!state.initialDir.isEmpty())
+    // The name chosen last time is offered in its own folder, where Enter finds it; the
+    // initial folder holds until a name has been chosen (or its folder is gone).
+    const QFileInfo last(state.fileName);
+    if (!state.fileName.isEmpty() && last.dir().exists())
+        dialog.setDirectory(last.absolutePath());
+    else if (!state.initialDir.isEmpty())
         dialog.setDirectory(state.initialDir);
     if (!state.fileName.isEmpty())
-        dialog.selectFile(QFileInfo(state.fileName).fileName());
+        dialog.selectFile(last.fileName());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();

@@ -1,6 +1,6 @@
 #include "settings/FontSettings.h"
 
-#include "platform/ShiftJis.h"
+#include "platform/ShiftJisBytes.h"
 #include "settings/SettingsKeys.h"
 
 namespace Keys = SettingsKeys::Font;
@@ -8,17 +8,8 @@ namespace Keys = SettingsKeys::Font;
 std::optional<std::string> FontSettings::faceName(std::string_view stored) {
     if (stored.empty())
         return std::nullopt;
-    // Walk whole characters so that a lead byte is never kept without its trail.
-    std::size_t end = 0;
-    while (end < stored.size()) {
-        const bool lead = ShiftJis::isLeadByte(static_cast<unsigned char>(stored[end])) &&
-                          end + 1 < stored.size();
-        const std::size_t next = end + (lead ? 2 : 1);
-        if (next > maxFaceBytes)
-            break;
-        end = next;
-    }
-    return std::string(stored.substr(0, end));
+    // Never a lead byte kept without its trail.
+    return std::string(ShiftJisBytes::prefix(stored, maxFaceBytes));
 }
 
 std::optional<int> FontSettings::pointSize(std::string_view stored) {

@@ -11,7 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
-#include <QListView>
+#include "editing/TitleListView.h"
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>

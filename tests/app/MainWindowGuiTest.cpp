@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,7 +27,7 @@ TEST(MainWindowStart, WithoutAFileOpensInAddMode) {
     MainWindowFixture f;
     TMainFm& w = f.start();
     EXPECT_EQ(w.windowTitle(), "Folimar");
-    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_TRUE(w.REdit2->isVisible());
     EXPECT_FALSE(w.REdit->isVisible());
     EXPECT_EQ(w.ListBox1->model()->rowCount(), 0);
@@ -54,7 +55,7 @@ TEST(MainWindowStart, WithAFileListsItsTitlesInBrowseMode) {
     EXPECT_EQ(w.statusText(2), "");
     EXPECT_EQ(w.windowTitle(), "Folimar - three.txt");
     EXPECT_EQ(w.FileName, file);
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_TRUE(w.REdit->isVisible());
     EXPECT_TRUE(w.ListBox1->isEnabled());
     EXPECT_FALSE(w.IsModified());
@@ -66,7 +67,7 @@ TEST(MainWindowStart, AFileThatCannotBeReadShowsTheErrorAndTheWindowStaysUsable)
     ASSERT_EQ(f.ui.errors, QStringList({"ﾌｧｲﾙが見つかりません"}));
     EXPECT_EQ(w.FileName, f.path("missing.txt"));
     EXPECT_EQ(w.windowTitle(), "Folimar - missing.txt");
-    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_EQ(w.statusText(1), "0 / 0");
     EXPECT_EQ(w.HistMenus[9], w.HistMenu9);
 
@@ -238,6 +239,42 @@ TEST(MainWindowStatusBar, PanelZeroTakesWhatTheOtherThreeLeave) {
     EXPECT_EQ(w.statusPanelWidth(1), 70);
     EXPECT_EQ(w.statusPanelWidth(2), 150);
     EXPECT_EQ(w.statusPanelWidth(3), 20);
+}
+
+TEST(MainWindowStatusBar, PanelOneGrowsToItsTextAndThePanelsEndInsideTheWindow) {
+    std::string text;
+    text.reserve(270000 * 5);
+    for (int i = 0; i < 270000; ++i)
+        text += "t\r\n\r\n";
+    MainWindowFixture f;
+    TMainFm& w = f.start({f.writeFile("big.txt", text)});
+    QCoreApplication::processEvents();
+    auto check = [&](const char* expected) {
+        SCOPED_TRACE(expected);
+        QLabel* panel = w.statusPanel(1);
+        EXPECT_EQ(panel->text(), expected);
+        EXPECT_GE(panel->width(), 70);
+        EXPECT_GE(panel->contentsRect().width(),
+                  panel->fontMetrics().horizontalAdvance(panel->text()));
+        // Side by side from the left edge; the last ends at the window's right edge.
+        int x = 0;
+        for (int i = 0; i < 4; ++i) {
+            const QRect r(w.statusPanel(i)->mapTo(&w, QPoint(0, 0)), w.statusPanel(i)->size());
+            EXPECT_EQ(r.left(), x) << i;
+            x = r.right() + 1;
+        }
+        EXPECT_EQ(x, w.width());
+    };
+    check("0 / 270000");
+    w.selectEntry(269999);
+    check("270000 / 270000");
+    EXPECT_GT(w.statusPanelWidth(1), 70);
+    // A short text gives the designed width back, and panel 0 the rest.
+    f.ui.openChoices = {f.writeFile("small.txt", "A\r\n\r\n")};
+    w.M_Open->trigger();
+    check("0 / 1");
+    EXPECT_EQ(w.statusPanelWidth(1), 70);
+    EXPECT_EQ(w.statusPanelWidth(0), w.width() - 240);
 }
 
 TEST(MainWindowExit, ExitClosesTheWindow) {

@@ -144,7 +144,7 @@ TEST(EntryStore, TypedLinesBecomeANewSelectedEntry) {
     EXPECT_EQ(w.document().entry(0).Body, "A\r\na1\r\n");
     EXPECT_EQ(w.statusText(1), "1 / 1");
     EXPECT_EQ(w.statusText(2), "文字数 4 文字");
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_TRUE(w.REdit->isVisible());
     EXPECT_TRUE(w.REdit2->toPlainText().isEmpty());
     // The new entry is unsaved work.
@@ -183,7 +183,7 @@ TEST(EntryStore, AnEmptyAddEditorInAnEmptyDocumentLeavesNothingSelected) {
     EXPECT_EQ(w.ListBox1->model()->rowCount(), 0);
     EXPECT_EQ(w.selectedIndex(), -1);
     EXPECT_EQ(w.statusText(1), "0 / 0");
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     // Nothing was stored, so there is nothing to lose.
     EXPECT_FALSE(w.IsModified());
 }
@@ -196,7 +196,7 @@ TEST(EntryModes, CancelClearsTheAddEditorAndEnablesFollowTheMode) {
     EXPECT_FALSE(s.listAdd || s.listCancel || s.listDel);
 
     w.B_ListNew->click();
-    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_EQ(w.statusText(2), "ﾃﾞｰﾀ追加ﾓｰﾄﾞ");
     EXPECT_FALSE(w.ListBox1->isEnabled());
     s = enabledStates(w);
@@ -205,7 +205,7 @@ TEST(EntryModes, CancelClearsTheAddEditorAndEnablesFollowTheMode) {
     typeInto(w.REdit2, "draft");
 
     w.B_ListCancel->click();
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_TRUE(w.REdit2->toPlainText().isEmpty());
     EXPECT_EQ(w.statusText(2), "");
     EXPECT_EQ(w.ListBox1->model()->rowCount(), 3);

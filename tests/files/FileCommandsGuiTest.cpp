@@ -87,7 +87,7 @@ TEST(FileScreen, NewLeavesAnEmptyUnnamedDocumentInAddMode) {
     EXPECT_EQ(w.windowTitle(), "Folimar");
     EXPECT_EQ(w.statusText(1), "0 / 0");
     EXPECT_EQ(w.statusText(2), "ﾃﾞｰﾀ追加ﾓｰﾄﾞ");
-    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_TRUE(w.REdit2->isVisible());
     EXPECT_TRUE(w.FileName.isEmpty());
     EXPECT_EQ(w.ListBox1->model()->rowCount(), 0);
@@ -122,7 +122,7 @@ TEST(FileScreen, OpenShowsTheChosenFileByNameInBrowseModeAndRecordsIt) {
     EXPECT_EQ(w.windowTitle(), "Folimar - three.txt");
     EXPECT_EQ(w.statusText(1), "0 / 3");
     EXPECT_EQ(w.statusText(2), "");
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_TRUE(w.REdit->isVisible());
     EXPECT_TRUE(w.REdit->toPlainText().isEmpty());
     EXPECT_EQ(w.selectedIndex(), -1);
@@ -155,7 +155,7 @@ TEST(FileScreen, OpenCancelledStillEntersBrowseModeAndRebuildsTheHistory) {
     w.M_Open->trigger();
     EXPECT_EQ(w.windowTitle(), "Folimar - doc.txt");
     EXPECT_EQ(w.statusText(1), "0 / 2");
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_TRUE(w.REdit->isVisible());
     EXPECT_FALSE(w.REdit2->isVisible());
     EXPECT_EQ(w.FileName, doc);
@@ -177,7 +177,7 @@ TEST(FileScreen, ReloadShowsThePathFirstAndKeepsTheMode) {
     EXPECT_EQ(w.windowTitle(), "Folimar - " + doc);
     EXPECT_EQ(w.statusText(1), "0 / 3");
     EXPECT_EQ(titles(w), QStringList({"X", "Y", "Z"}));
-    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_TRUE(w.REdit2->isVisible());
     EXPECT_FALSE(historyWritten(f));
 
@@ -201,7 +201,7 @@ TEST(FileScreen, SaveWritesAndChangesNothingOnScreen) {
     EXPECT_EQ(w.windowTitle(), title);
     EXPECT_EQ(w.statusText(1), panel1);
     EXPECT_EQ(w.statusText(2), panel2);
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_EQ(w.selectedIndex(), 0);
     EXPECT_FALSE(historyWritten(f));
 
@@ -209,7 +209,7 @@ TEST(FileScreen, SaveWritesAndChangesNothingOnScreen) {
     w.M_ListNew->trigger();
     typeInto(w.REdit2, "N");
     w.M_Save->trigger();
-    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_EQ(w.REdit2->toPlainText(), "N");
     EXPECT_EQ(f.readFile("doc.txt"), kEdited);
     EXPECT_TRUE(f.ui.boxes.empty());
@@ -229,7 +229,7 @@ TEST(FileScreen, SaveAsShowsTheNewPathFirstAndKeepsTheRest) {
     EXPECT_EQ(w.FileName, copy);
     EXPECT_EQ(w.windowTitle(), "Folimar - " + copy);
     EXPECT_EQ(w.statusText(1), "1 / 2");
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_FALSE(w.IsModified());
     EXPECT_FALSE(historyWritten(f));
 
@@ -336,7 +336,7 @@ TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
             const QString titleBefore = w.windowTitle();
             const QString panelBefore = w.statusText(1);
             const QString fileBefore = w.FileName;
-            const int modeBefore = w.EditMode;
+            const TMainFm::Mode modeBefore = w.EditMode;
             const QStringList filesBefore = filesIn(f);
 
             switch (reply) {
@@ -412,7 +412,7 @@ TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
                 EXPECT_TRUE(w.FileName.isEmpty());
                 EXPECT_EQ(w.ListBox1->model()->rowCount(), 0);
                 EXPECT_EQ(w.windowTitle(), "Folimar");
-                EXPECT_EQ(w.EditMode, 1);
+                EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
                 EXPECT_FALSE(w.IsModified());
                 break;
             case Command::Open:
@@ -476,7 +476,7 @@ TEST(FilePrompt, ClosingWithTypedButUnstoredTextAsksToo) {
         EXPECT_EQ(w.isVisible(), !c.closes);
         EXPECT_EQ(f.readFile("doc.txt"), c.file);
         if (!c.closes) {
-            EXPECT_EQ(w.EditMode, 1);
+            EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
             EXPECT_EQ(w.REdit2->toPlainText(), "N\nn");
             EXPECT_EQ(f.readFile("Folimar.ini"), iniBefore);
         }

@@ -253,7 +253,7 @@ TEST(HistoryReopen, LeavesAddModeAndShowsThePathFirst) {
     EXPECT_TRUE(f.ui.boxes.empty());
     EXPECT_EQ(w.FileName, b);
     EXPECT_EQ(titles(w), QStringList({"X", "Y", "Z"}));
-    EXPECT_EQ(w.EditMode, 0);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_TRUE(w.REdit->isVisible());
     EXPECT_TRUE(w.REdit2->toPlainText().isEmpty()); // the typed text is dropped
     EXPECT_EQ(w.windowTitle(), "Folimar - " + b);
@@ -312,6 +312,6 @@ TEST(HistoryReopen, AMissingFileShowsTheErrorAndKeepsTheDocumentAndItsName) {
     EXPECT_EQ(titles(w), QStringList({"A", "B"}));
     EXPECT_EQ(w.windowTitle(), "Folimar - a.txt");
     EXPECT_EQ(w.statusText(1), "0 / 2");
-    EXPECT_EQ(w.EditMode, 1);
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_EQ(w.REdit2->toPlainText(), "draft");
 }

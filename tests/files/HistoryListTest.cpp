@@ -91,24 +91,6 @@ TEST_F(HistoryListTest, UsesTheCallersComparison) {
     EXPECT_GT(calls, 0);
 }
 
-TEST_F(HistoryListTest, DefaultComparisonFoldsAsciiLettersOnly) {
-    struct Case {
-        const char* a;
-        const char* b;
-        bool equal;
-    };
-    const Case cases[] = {
-        {"/Docs/Memo.txt", "/docs/MEMO.TXT", true},
-        {"\x83\x41z", "\x83\x41Z", true},
-        {"\x83\x41", "\x83\x61", false}, // same lead byte, trail bytes in letter range
-        {"\x82\x60", "\x82\x81", false}, // full-width A and a are not folded
-        {"abc", "abcd", false},
-        {"", "", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(HistoryList::asciiEqualsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
-}
-
 TEST_F(HistoryListTest, ClearWritesTenEmptyKeysAndKeepsTheRest) {
     {
         std::ofstream out(m_path, std::ios::binary);

@@ -1,8 +1,13 @@
 // The real dialogs' translation of the windows' filter texts and default extensions.
 #include "platform/QtUiServices.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,4 +60,52 @@ TEST(QtUiServicesFilters, TheDefaultExtensionGoesOnlyOnANameWithoutOne) {
                                                      QString::fromUtf8(c.ext)),
                   QString::fromUtf8(c.expected))
             << c.name;
+}
+
+TEST(QtUiServicesFileDialogs, OfferTheLastNameInItsOwnFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("メモ")));
+    const QString folder = dir.filePath(QStringLiteral("メモ"));
+    const QString last = folder + QStringLiteral("/a.txt");
+    QFile(last).open(QIODevice::WriteOnly);
+
+    struct Case {
+        const char* what;
+        QString fileName;
+        QString directory;
+        QStringList selected;
+    };
+    const Case cases[] = {
+        {"last name", last, folder, {last}},
+        {"no name yet: the initial folder", QString(), dir.path(), {}},
+        {"the last name's folder is gone", dir.filePath(QStringLiteral("gone/b.txt")), dir.path(),
+         {dir.filePath(QStringLiteral("b.txt"))}},
+    };
+    QtUiServices ui;
+    for (const bool save : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (save ? " (save)" : " (open)"));
+            UiServices::FileDialogState state;
+            state.filter = kMemoFilter;
+            state.initialDir = dir.path();
+            state.fileName = c.fileName;
+            QString shownFolder;
+            QStringList shownSelection;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                shownFolder = dialog->directory().absolutePath();
+                shownSelection = dialog->selectedFiles();
+                dialog->reject();
+            });
+            const auto chosen = save ? ui.saveFileName(nullptr, state) : ui.openFileName(nullptr, state);
+            EXPECT_FALSE(chosen.has_value());
+            EXPECT_EQ(shownFolder, QDir(c.directory).absolutePath())
+                << shownFolder.toStdString() << " | " << c.directory.toStdString();
+            if (!c.selected.isEmpty()) {
+                EXPECT_EQ(shownSelection, c.selected);
+            }
+        }
+    }
 }

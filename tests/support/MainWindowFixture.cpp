@@ -1,6 +1,9 @@
 #include "support/MainWindowFixture.h"
 
+#include "app/TAboutFm.h"
 #include "platform/QtText.h"
+#include "settings/TPathFm.h"
+#include "settings/TSetFm.h"
 
 #include <QFile>
 #include <QListView>
@@ -38,6 +41,11 @@ std::string MainWindowFixture::readPath(const QString& p) const {
 TMainFm& MainWindowFixture::start(const QStringList& arguments) {
     options.arguments = arguments;
     m_window = std::make_unique<TMainFm>(ui, options);
+    // The other windows, in the program's order; the main window owns them.
+    auto* setFm = new TSetFm(m_window.get(), m_window.get());
+    auto* aboutFm = new TAboutFm(m_window.get());
+    new TPathFm(setFm);
+    m_window->setDialogs(setFm, aboutFm);
     m_window->show();
     QCoreApplication::processEvents();
     return *m_window;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/UMain.h"
+#include "editing/TitleListView.h"
 #include "support/FakeUiServices.h"
 
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ public:
     std::string readFile(const QString& name) const;
     std::string readPath(const QString& path) const;
 
-    // Creates the window as the program does at start-up.
+    // Creates the window and the dialogs as the program does at start-up.
     TMainFm& start(const QStringList& arguments = {});
     TMainFm& window() { return *m_window; }
     void closeWindow();

@@ -1,0 +1,86 @@
+#include "editing/TitleListView.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TitleListView::TitleListView(QWidget* parent) : QListView(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    // Titles are cut at the list's edge, as a list box does; scrolling sideways
+    // would only hide the markers.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QItemSelectionModel::SelectionFlags TitleListView::selectionCommand(const QModelIndex& index,
+                                                                    const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags flags = QListView::selectionCommand(index, event);
+    // Ctrl+click and Ctrl+Space would clear the one selection: they select instead.
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return flags;
+}
+
+void TitleListView::keyPressEvent(QKeyEvent* event) {
+    // With no title selected the current row (the first, after the list was filled)
+    // has not been chosen yet: the first step selects it instead of moving past it.
+    const bool nothingSelected = selectionModel() && !selectionModel()->hasSelection();
+    const int key = event->key();
+    const bool step = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Left ||
+                      key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_PageUp;
+    if (nothingSelected && step && model() && model()->rowCount(rootIndex()) > 0 &&
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        QModelIndex row = key == Qt::Key_Home ? QModelIndex() : currentIndex();
+        if (!row.isValid())
+            row = model()->index(0, modelColumn(), rootIndex());
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
+        scrollTo(row);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TitleListView::mousePressEvent(QMouseEvent* event) {
+    // The right button only opens the pop-up menu: selection and current row stay.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedSelected = index.isValid() && selectionModel()->isSelected(index)
+                            ? QPersistentModelIndex(index)
+                            : QPersistentModelIndex();
+    QListView::mousePressEvent(event);
+}
+
+void TitleListView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QPersistentModelIndex pressed = m_pressedSelected;
+    m_pressedSelected = QPersistentModelIndex();
+    QListView::mouseReleaseEvent(event);
+    if (pressed.isValid() && indexAt(event->position().toPoint()) == pressed &&
+        selectionModel()->isSelected(pressed))
+        emit reselected();
+}
+
+void TitleListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void TitleListView::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging with the right button held selects nothing either.
+    if (!(event->buttons() & Qt::LeftButton) && event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}

@@ -1,0 +1,219 @@
+// The title list with the keyboard and the mouse, its pop-up menus, and where the
+// keyboard focus goes when add mode ends.
+#include "support/MainWindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kThreeEntries = "A\r\na1\r\n\r\nB\r\nb1\r\nb2\r\n\r\nC\r\nc1\r\n\r\n";
+
+TMainFm& startActive(MainWindowFixture& f, const QStringList& arguments) {
+    TMainFm& w = f.start(arguments);
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    return w;
+}
+
+QPoint rowCenter(TMainFm& w, int row) {
+    return w.ListBox1->visualRect(w.ListBox1->model()->index(row, 0)).center();
+}
+
+void clickRow(TMainFm& w, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(w.ListBox1->viewport(), Qt::LeftButton, modifiers, rowCenter(w, row));
+}
+
+// The right button's press and release, then the context-menu request the window
+// system makes of them (QTest sends the mouse events to the widget directly).
+void rightClick(QWidget* widget, const QPoint& pos) {
+    QTest::mouseClick(widget, Qt::RightButton, {}, pos);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
+    QCoreApplication::sendEvent(widget, &request);
+}
+
+} // namespace
+
+TEST(TitleListKeys, TheFirstStepSelectsTheFirstTitle) {
+    struct Case {
+        Qt::Key key;
+        int selected;
+    };
+    const Case cases[] = {{Qt::Key_Down, 0}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_End, 2}};
+    for (const Case& c : cases) {
+        MainWindowFixture f;
+        TMainFm& w = startActive(f, {f.writeFile("m.txt", kThreeEntries)});
+        // The list takes the focus as the window's first control: its first row becomes
+        // current, but nothing is selected yet.
+        w.ListBox1->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(w.selectedIndex(), -1);
+        QTest::keyClick(w.ListBox1, c.key);
+        EXPECT_EQ(w.selectedIndex(), c.selected) << c.key;
+        EXPECT_EQ(w.statusText(1), QStringLiteral("%1 / 3").arg(c.selected + 1)) << c.key;
+        QTest::keyClick(w.ListBox1, Qt::Key_Down);
+        EXPECT_EQ(w.selectedIndex(), std::min(c.selected + 1, 2)) << c.key;
+    }
+
+    // The same after Open, which leaves the list without a selection.
+    MainWindowFixture f;
+    TMainFm& w = startActive(f, {f.writeFile("m.txt", kThreeEntries)});
+    w.ListBox1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.ListBox1, Qt::Key_Down);
+    QTest::keyClick(w.ListBox1, Qt::Key_Down);
+    ASSERT_EQ(w.selectedIndex(), 1);
+    f.ui.openChoices = {f.writeFile("n.txt", kThreeEntries)};
+    w.M_Open->trigger();
+    ASSERT_EQ(w.selectedIndex(), -1);
+    w.ListBox1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.ListBox1, Qt::Key_Down);
+    EXPECT_EQ(w.selectedIndex(), 0);
+}
+
+TEST(TitleListSelection, CtrlClickAndCtrlSpaceNeverClearIt) {
+    MainWindowFixture f;
+    TMainFm& w = startActive(f, {f.writeFile("m.txt", kThreeEntries)});
+    clickRow(w, 1);
+    ASSERT_EQ(w.selectedIndex(), 1);
+    clickRow(w, 1, Qt::ControlModifier);
+    EXPECT_EQ(w.selectedIndex(), 1);
+    w.ListBox1->setFocus();
+    QTest::keyClick(w.ListBox1, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(w.selectedIndex(), 1);
+    EXPECT_EQ(w.statusText(1), "2 / 3");
+    EXPECT_TRUE(w.M_ListDel->isEnabled());
+    // The editor shows the entry and takes typing into it.
+    EXPECT_FALSE(w.REdit->isReadOnly());
+    typeInto(w.REdit, "x");
+    EXPECT_EQ(w.document().entry(1).Body, "xB\r\nb1\r\nb2\r\n");
+    // Ctrl+click on another title selects that one.
+    clickRow(w, 2, Qt::ControlModifier);
+    EXPECT_EQ(w.selectedIndex(), 2);
+}
+
+TEST(TitleListSelection, AClickOnTheSelectedTitleShowsItAgain) {
+    MainWindowFixture f;
+    TMainFm& w = startActive(f, {f.writeFile("m.txt", kThreeEntries)});
+    clickRow(w, 1);
+    w.setStatusText(2, QString());
+    w.REdit->moveCursor(QTextCursor::End);
+    clickRow(w, 1);
+    EXPECT_EQ(w.selectedIndex(), 1);
+    EXPECT_EQ(w.statusText(2), "文字数 7 文字");
+    EXPECT_EQ(w.REdit->textCursor().position(), 0); // shown afresh
+    EXPECT_EQ(w.REdit->toPlainText(), "B\nb1\nb2\n");
+}
+
+TEST(TitleListSelection, NoSidewaysScrolling) {
+    // Enough titles for the vertical scroll bar, one of them longer than the list is wide.
+    std::string text = std::string(400, 'x') + "\r\n\r\n";
+    for (int i = 0; i < 200; ++i) {
+        text += "t";
+        text += std::to_string(i);
+        text += "\r\n\r\n";
+    }
+    MainWindowFixture f;
+    TMainFm& w = startActive(f, {f.writeFile("m.txt", text)});
+    w.selectEntry(150);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.ListBox1->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(w.ListBox1->horizontalScrollBar()->isVisible());
+}
+
+TEST(TitlePopupMenu, ARightClickOpensItWithoutChangingTheSelection) {
+    MainWindowFixture f;
+    TMainFm& w = startActive(f, {f.writeFile("m.txt", kThreeEntries)});
+    clickRow(w, 0);
+    const QModelIndex current = w.ListBox1->currentIndex();
+    rightClick(w.ListBox1->viewport(), rowCenter(w, 2));
+    ASSERT_TRUE(w.PopupMenu1->isVisible());
+    EXPECT_EQ(w.selectedIndex(), 0);
+    EXPECT_EQ(w.ListBox1->currentIndex(), current);
+    EXPECT_EQ(w.statusText(1), "1 / 3");
+    // The items were refreshed as it opened: delete is enabled for the selected entry.
+    EXPECT_TRUE(w.P_ListDel->isEnabled());
+    EXPECT_TRUE(w.P_ListNew->isEnabled());
+    EXPECT_FALSE(w.P_ListAdd->isEnabled());
+
+    // Choosing delete deletes the selected entry, not the one under the pointer.
+    f.ui.answers = {UiServices::Answer::Yes};
+    QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {},
+                      w.PopupMenu1->actionGeometry(w.P_ListDel).center());
+    EXPECT_FALSE(w.PopupMenu1->isVisible());
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, "「A・・・」を削除します。");
+    EXPECT_EQ(titles(w), QStringList({"B", "C"}));
+
+    // Add mode from the pop-up menu.
+    rightClick(w.ListBox1->viewport(), rowCenter(w, 0));
+    ASSERT_TRUE(w.PopupMenu1->isVisible());
+    QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {},
+                      w.PopupMenu1->actionGeometry(w.P_ListNew).center());
+    EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
+    EXPECT_TRUE(w.REdit2->isVisible());
+}
+
+TEST(EditorPopupMenu, ARightClickInEitherEditorOpensIt) {
+    MainWindowFixture f;
+    TMainFm& w = startActive(f, {f.writeFile("m.txt", kThreeEntries)});
+    w.selectEntry(0);
+    std::vector<CommandTable::Handler> ran;
+    w.setCommandSpy([&ran](CommandTable::Handler h) { ran.push_back(h); });
+    struct Case {
+        QPlainTextEdit* editor;
+        QAction* item;
+        CommandTable::Handler handler;
+    };
+    for (const Case& c : {Case{w.REdit, w.P_SellectAll, &TMainFm::M_SellectAllClick},
+                          Case{w.REdit2, w.P_Copy, &TMainFm::M_CopyClick}}) {
+        c.editor->show();
+        rightClick(c.editor->viewport(), QPoint(10, 10));
+        ASSERT_TRUE(w.PopupMenu2->isVisible()) << c.editor->objectName().toStdString();
+        QStringList captions;
+        for (QAction* a : w.PopupMenu2->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(captions, QStringList({"カット", "コピー", "貼り付け", "-", "全て選択"}));
+        QTest::mouseClick(w.PopupMenu2, Qt::LeftButton, {},
+                          w.PopupMenu2->actionGeometry(c.item).center());
+        EXPECT_EQ(ran, (std::vector<CommandTable::Handler>{&TMainFm::M_EditClick, c.handler}));
+        ran.clear();
+        c.editor->hide();
+    }
+}
+
+TEST(AddModeFocus, StoringAndCancellingLeaveTheFocusWhereTypingIsSeen) {
+    MainWindowFixture f;
+    TMainFm& w = startActive(f, {});
+    typeInto(w.REdit2, "A");
+    QTest::keyClick(w.REdit2, Qt::Key_Return);
+    QTest::keyClicks(w.REdit2, "a1");
+    ASSERT_EQ(QApplication::focusWidget(), w.REdit2);
+    w.B_ListAdd->click();
+    // The stored entry is shown and selected: typing goes on in it, in plain view.
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_EQ(QApplication::focusWidget(), w.REdit);
+    QTest::keyClicks(QApplication::focusWidget(), "z");
+    EXPECT_TRUE(w.REdit2->toPlainText().isEmpty());
+    EXPECT_EQ(w.REdit->toPlainText(), "zA\na1\n");
+
+    w.B_ListNew->click();
+    EXPECT_EQ(QApplication::focusWidget(), w.REdit2);
+    QTest::keyClicks(w.REdit2, "draft");
+    w.B_ListCancel->click();
+    EXPECT_EQ(QApplication::focusWidget(), w.ListBox1);
+    QTest::keyClicks(QApplication::focusWidget(), "q");
+    EXPECT_TRUE(w.REdit2->toPlainText().isEmpty());
+
+    // A store that leaves nothing to show sends the focus to the list.
+    MainWindowFixture g;
+    TMainFm& v = startActive(g, {});
+    v.REdit2->setFocus();
+    v.M_ListAdd->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), v.ListBox1);
+}
