@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/MemoDocument.h"
+#include "platform/IniFile.h"
 #include "platform/UiServices.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -21,6 +23,8 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TAboutFm;
+class TSetFm;
 class TitleListDelegate;
 class TitleListModel;
 
@@ -113,6 +117,20 @@ public:
     void LoadSettings();
     void SaveFormGeometry();
     const MainFmOptions& options() const { return m_options; }
+    // Height, width, top, left and list width by a start option; any other value
+    // leaves the geometry as it is.
+    void applyStartGeometry(const IniFile& settings, std::string_view startStyle);
+
+    // ---- view options, settings dialog, about box and help (app/ViewCommands.cpp) ----
+    void M_ToolClick();
+    void M_StatusClick();
+    void M_StayOnTopClick();
+    void M_SetClick();
+    void M_HelpOpenClick();
+    void M_AboutClick();
+    // The dialogs are created after the window (main.cpp); the commands show them.
+    void setDialogs(TSetFm* setFm, TAboutFm* aboutFm);
+    UiServices& uiServices() { return m_ui; }
 
     // ---- controls (names as the window has always had them) ----
     QToolBar* ToolBar1 = nullptr;
@@ -250,4 +268,7 @@ private:
     bool m_showing = false;   // an entry is being put into REdit: not an edit
     bool m_normalising = false;
     bool m_selecting = false; // the program itself moves the selection
+    TSetFm* m_setFm = nullptr;
+    TAboutFm* m_aboutFm = nullptr;
+    bool m_stayOnTop = false;
 };

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
     TSetFm SetFm(&MainFm, &MainFm);
     TAboutFm AboutFm(&MainFm);
     TPathFm PathFm(&SetFm);
+    MainFm.setDialogs(&SetFm, &AboutFm);
+    SetFm.setPathFm(&PathFm);
     MainFm.show();
     return app.exec();
 }

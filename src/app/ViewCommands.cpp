@@ -1,0 +1,49 @@
+// The view switches, the settings dialog, the about box and the help note.
+#include "app/UMain.h"
+
+#include "app/TAboutFm.h"
+#include "platform/WindowZOrder.h"
+#include "settings/TSetFm.h"
+
+#include <QAction>
+#include <QStatusBar>
+#include <QToolBar>
+
+// Each switch follows the state it shows, not the check mark, so that a menu item that
+// has already flipped its own mark when clicked cannot leave the two apart.
+void TMainFm::M_ToolClick() {
+    const bool show = ToolBar1->isHidden();
+    M_Tool->setChecked(show);
+    ToolBar1->setVisible(show);
+}
+
+void TMainFm::M_StatusClick() {
+    const bool show = StatusBar1->isHidden();
+    M_Status->setChecked(show);
+    StatusBar1->setVisible(show);
+}
+
+void TMainFm::M_StayOnTopClick() {
+    m_stayOnTop = !m_stayOnTop;
+    M_StayOnTop->setChecked(m_stayOnTop);
+    WindowZOrder::setTopmost(this, m_stayOnTop);
+}
+
+void TMainFm::M_SetClick() {
+    if (m_setFm)
+        m_ui.execDialog(*m_setFm);
+}
+
+void TMainFm::M_HelpOpenClick() {
+    m_ui.showMessage(this, QStringLiteral("同梱のHelp.flmを開いてご覧下さい。"));
+}
+
+void TMainFm::M_AboutClick() {
+    if (m_aboutFm)
+        m_ui.execDialog(*m_aboutFm);
+}
+
+void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
+    m_setFm = setFm;
+    m_aboutFm = aboutFm;
+}
