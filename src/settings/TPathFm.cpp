@@ -120,6 +120,11 @@ TPathFm::TPathFm(TSetFm* setFm) : QDialog(setFm), m_setFm(setFm) {
     design.place(CancelBtn, 124, 232, 75, 25);
     design.place(Label3, 4, 256, 229, 12);
     design.apply();
+    // A caption taller than the design's 12 pixels pushes the list below it down.
+    for (auto [caption, list] : {std::pair<QWidget*, QWidget*>{Label1, DirectoryListBox1},
+                                 {Label2, DriveComboBox1}})
+        if (list->y() <= caption->geometry().bottom())
+            list->move(list->x(), caption->geometry().bottom() + 1);
     const QRect used = childrenRect();
     setFixedSize(design.scaled(client).expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
 
