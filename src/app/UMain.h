@@ -1,7 +1,6 @@
 #pragma once
 
 #include "document/MemoDocument.h"
-#include "platform/IniFile.h"
 #include "platform/UiServices.h"
 
 #include <QMainWindow>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+class IniFile;
 class QAction;
 class QLabel;
 class QListView;

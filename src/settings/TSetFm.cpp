@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QToolButton>
@@ -403,10 +404,12 @@ void TSetFm::showEvent(QShowEvent* event) {
 // Handlers
 
 void TSetFm::FormCreate() {
+    // A family that several foundries make is listed once, by its own name.
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
     QStringList families;
     for (const QString& family : QFontDatabase::families())
         if (!QFontDatabase::isPrivateFamily(family))
-            families << family;
+            families << QString(family).remove(foundry);
     std::sort(families.begin(), families.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });

@@ -49,7 +49,7 @@ public:
     void SavePassword();
     void ApplySettings();
 
-    // The text of the style lists for a font's style, and back.
+    // The text of the style lists that names a font's style.
     static QString styleCaption(bool bold, bool italic);
 
     // ---- controls ----

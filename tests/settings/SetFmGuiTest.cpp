@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -243,6 +244,9 @@ TEST(SettingsDialog, FontsApplyAsThePreviewShowsThemAndAgainAtTheNextStart) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
     });
     EXPECT_EQ(families, sorted);
+    // Each family once, by its own name, whatever foundries make it.
+    EXPECT_EQ(QStringList(families).removeDuplicates(), 0);
+    EXPECT_TRUE(families.filter(QRegularExpression(" \\[.*\\]$")).isEmpty());
     const QString picked = families.last();
 
     openSettings(p, f, [&](TSetFm& d) {
