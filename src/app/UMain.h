@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
+class IniFile;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -154,6 +156,12 @@ public:
     void LoadSettings();
     void SaveFormGeometry();
     const MainFmOptions& options() const { return m_options; }
+    // Height, width, top, left and list width by a start option; any other value
+    // leaves the geometry as it is.
+    void applyStartGeometry(const IniFile& settings, std::string_view startStyle);
+
+    // The services the window's dialogs ask the user through.
+    UiServices& uiServices() { return m_ui; }
 
     // ---- controls (names as the window has always had them) ----
     QToolBar* ToolBar1 = nullptr;
@@ -293,4 +301,5 @@ private:
     bool m_showing = false;   // an entry is being put into REdit: not an edit
     bool m_normalising = false;
     bool m_selecting = false; // the program itself moves the selection
+    bool m_stayOnTop = false;
 };

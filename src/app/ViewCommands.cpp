@@ -1,16 +1,47 @@
-// The view switches, the settings dialog, help, the about box and exit.
+// The view switches, the settings dialog, the about box and the help note.
 #include "app/UMain.h"
 
-void TMainFm::M_ToolClick() {}
+#include "app/TAboutFm.h"
+#include "platform/WindowZOrder.h"
+#include "settings/TSetFm.h"
 
-void TMainFm::M_StatusClick() {}
+#include <QAction>
+#include <QStatusBar>
+#include <QToolBar>
 
-void TMainFm::M_StayOnTopClick() {}
+// Each switch follows the state it shows, not the check mark, so that a menu item that
+// has already flipped its own mark when clicked cannot leave the two apart.
+void TMainFm::M_ToolClick() {
+    const bool show = ToolBar1->isHidden();
+    M_Tool->setChecked(show);
+    ToolBar1->setVisible(show);
+}
 
-void TMainFm::M_SetClick() {}
+void TMainFm::M_StatusClick() {
+    const bool show = StatusBar1->isHidden();
+    M_Status->setChecked(show);
+    StatusBar1->setVisible(show);
+}
 
-void TMainFm::M_HelpOpenClick() {}
+void TMainFm::M_StayOnTopClick() {
+    m_stayOnTop = !m_stayOnTop;
+    M_StayOnTop->setChecked(m_stayOnTop);
+    WindowZOrder::setTopmost(this, m_stayOnTop);
+}
 
-void TMainFm::M_AboutClick() {}
+void TMainFm::M_SetClick() {
+    if (SetFm)
+        m_ui.execDialog(*SetFm);
+}
+
+void TMainFm::M_HelpOpenClick() {
+    m_ui.showMessage(this, QStringLiteral("同梱のHelp.flmを開いてご覧下さい。"));
+}
+
+void TMainFm::M_AboutClick() {
+    if (AboutFm)
+        m_ui.execDialog(*AboutFm);
+}
+
 
 void TMainFm::M_ExitClick() { close(); }

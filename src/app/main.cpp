@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     TAboutFm AboutFm(&MainFm);
     TPathFm PathFm(&SetFm);
     MainFm.setDialogs(&SetFm, &AboutFm);
+    SetFm.setPathFm(&PathFm);
     MainFm.show();
     return app.exec();
 }

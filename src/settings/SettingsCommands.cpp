@@ -96,25 +96,8 @@ void TMainFm::LoadSettings() {
     for (QPlainTextEdit* editor : {REdit, REdit2, REdit3})
         applyColors(editor, memoText, memoBack);
 
-    // Position is the frame's (move), size the client area's (resize): exactly what
-    // SaveFormGeometry stores, so a window reopens as it was closed.
-    const std::string startStyle = settings.readString(
-        Keys::Form::section, Keys::Form::startStyle, Keys::Form::startStyleDefault);
-    if (const auto geometry = StartGeometry::forStartStyle(settings, startStyle)) {
-        resize(geometry->width, geometry->height);
-        QSize screen;
-        if (m_options.screenSize)
-            screen = *m_options.screenSize;
-        else if (const QScreen* primary = QGuiApplication::primaryScreen())
-            screen = primary->size();
-        // Centring uses the size the window really took.
-        const int top = geometry->top.value_or(StartGeometry::centred(screen.height(), height()));
-        const int left = geometry->left.value_or(StartGeometry::centred(screen.width(), width()));
-        move(left, top);
-        // The list has no stretch, so the editor pane takes whatever is left.
-        const int rest = std::max(1, width() - geometry->splitWidth - Splitter1->handleWidth());
-        Splitter1->setSizes({geometry->splitWidth, rest});
-    }
+    applyStartGeometry(settings, settings.readString(Keys::Form::section, Keys::Form::startStyle,
+                                                     Keys::Form::startStyleDefault));
 
     const bool hiragana =
         settings.readString(Keys::Option::section, Keys::Option::imeUse, Keys::Option::imeUseDefault) ==
@@ -136,6 +119,27 @@ void TMainFm::LoadSettings() {
 
     BarTitleMode = fromCp932(settings.readString(Keys::Option::section, Keys::Option::barTitle,
                                                  Keys::Option::barTitleDefault));
+}
+
+void TMainFm::applyStartGeometry(const IniFile& settings, std::string_view startStyle) {
+    const auto geometry = StartGeometry::forStartStyle(settings, startStyle);
+    if (!geometry)
+        return;
+    // Position is the frame's (move), size the client area's (resize): exactly what
+    // SaveFormGeometry stores, so a window reopens as it was closed.
+    resize(geometry->width, geometry->height);
+    QSize screen;
+    if (m_options.screenSize)
+        screen = *m_options.screenSize;
+    else if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screen = primary->size();
+    // Centring uses the size the window really took.
+    const int top = geometry->top.value_or(StartGeometry::centred(screen.height(), height()));
+    const int left = geometry->left.value_or(StartGeometry::centred(screen.width(), width()));
+    move(left, top);
+    // The list has no stretch, so the editor pane takes whatever is left.
+    const int rest = std::max(1, width() - geometry->splitWidth - Splitter1->handleWidth());
+    Splitter1->setSizes({geometry->splitWidth, rest});
 }
 
 void TMainFm::SaveFormGeometry() {

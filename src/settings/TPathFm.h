@@ -1,10 +1,57 @@
 #pragma once
 
 #include <QDialog>
+#include <QMap>
+#include <QString>
 
-// The folder picker of the settings dialog.
+class QComboBox;
+class QFontMetrics;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TSetFm;
+
+// The folder picker of the settings dialog: a directory list with a drive list. Its OK
+// puts the list's current folder into the settings dialog's default-folder field.
 class TPathFm : public QDialog {
     Q_OBJECT
 public:
-    explicit TPathFm(QWidget* parent = nullptr);
+    explicit TPathFm(TSetFm* setFm);
+
+    void FormShow();
+    void OKBtnClick();
+    void CancelBtnClick();
+
+    // The directory list's current folder, a full path.
+    QString directory() const { return m_directory; }
+    // Makes a folder the list's current one, as opening its item does. A folder that is
+    // gone gives way to the nearest one above it that is still there.
+    void setDirectory(const QString& folder);
+    // Opens the directory list's item at `row` (double click or Enter).
+    void openItem(int row);
+    // Shows the drive at `index` of the drive list with the folder last current on it.
+    void chooseDrive(int index);
+
+    // The path with leading folders replaced by "..." until it fits `width` pixels.
+    static QString shortenedPath(const QString& path, const QFontMetrics& metrics, int width);
+
+    QLabel* Label1 = nullptr;
+    QListWidget* DirectoryListBox1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* DriveComboBox1 = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QLabel* Label3 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fillDirectoryList();
+    void fillDriveList();
+    int driveIndexOf(const QString& folder) const;
+
+    TSetFm* m_setFm;
+    QString m_directory;
+    QMap<QString, QString> m_driveFolders; // a drive's root -> the folder last current on it
 };

@@ -44,7 +44,7 @@ TMainFm& MainWindowFixture::start(const QStringList& arguments) {
     // The other windows, in the program's order; the main window owns them.
     auto* setFm = new TSetFm(m_window.get(), m_window.get());
     auto* aboutFm = new TAboutFm(m_window.get());
-    new TPathFm(setFm);
+    setFm->setPathFm(new TPathFm(setFm));
     m_window->setDialogs(setFm, aboutFm);
     m_window->show();
     QCoreApplication::processEvents();
