@@ -3,6 +3,7 @@
 #include "app/ButtonIcons.h"
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
+#include "platform/IoError.h"
 #include "platform/QtText.h"
 
 #include <QAction>
@@ -21,6 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace {
 
@@ -488,6 +491,9 @@ void TMainFm::SetPathFirstTitle() {
 void TMainFm::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        // The library's own text is English and says nothing to the user.
+        m_ui.showError(this, QString::fromUtf8(IoError::messageFor(IoError::notEnoughMemory)));
     } catch (const std::exception& e) {
         m_ui.showError(this, QString::fromUtf8(e.what()));
     } catch (...) {
