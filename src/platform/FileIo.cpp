@@ -230,9 +230,15 @@ fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
             return {};
         }
         lock.reset(::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!lock.valid() || ::flock(lock.get(), LOCK_SH | LOCK_NB) != 0) {
+            // Unprotected it would be taken for a leftover: better none at all.
+            lock.reset();
+            ::unlink(backup.c_str());
+            return {};
+        }
+        // A tidying-up may have removed the name before the lock.
         struct stat opened {}, named {};
-        if (lock.valid() && ::flock(lock.get(), LOCK_SH | LOCK_NB) == 0 &&
-            ::fstat(lock.get(), &opened) == 0 && ::lstat(backup.c_str(), &named) == 0 &&
+        if (::fstat(lock.get(), &opened) == 0 && ::lstat(backup.c_str(), &named) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             return backup;
         lock.reset();
