@@ -16,9 +16,6 @@ namespace {
 // The read buffer of the profile functions holds 1,024 bytes with the terminator.
 constexpr std::size_t maxValueBytes = 1023;
 
-// "File not found" in the run time's codes: a missing file reads as empty.
-constexpr int notFoundCode = 2;
-
 constexpr std::string_view lineBreak = "\r\n";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
