@@ -18,7 +18,7 @@ std::string IoError::messageFor(int code) {
     case 106: return "入力値が数値ではありません";
     // What the user can do something about is said in words, not as a bare number.
     case notEnoughMemory: return "ﾒﾓﾘが不足しています";
-    case notRegularFile: return "通常のﾌｧｲﾙではありません (ﾃﾞﾊﾞｲｽやﾊﾟｲﾌﾟは開けません)";
+    case notRegularFile: return "通常のﾌｧｲﾙではありません (ﾃﾞﾊﾞｲｽやﾊﾟｲﾌﾟは扱えません)";
     case fileTooLarge: return "ﾌｧｲﾙが大きすぎます";
     case isFolder: return "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです";
     case linkLoop: return "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています";

@@ -24,7 +24,7 @@ using Answer = UiServices::Answer;
 
 const std::string kTwo = "A\r\na1\r\n\r\nB\r\n\r\n";
 const std::string kEdited = "A\r\na1\r\nZ\r\n\r\nB\r\n\r\n";
-const QString kNotRegular = QStringLiteral("通常のﾌｧｲﾙではありません (ﾃﾞﾊﾞｲｽやﾊﾟｲﾌﾟは開けません)");
+const QString kNotRegular = QStringLiteral("通常のﾌｧｲﾙではありません (ﾃﾞﾊﾞｲｽやﾊﾟｲﾌﾟは扱えません)");
 
 void appendLine(TMainFm& w, int index, const QString& text) {
     w.selectEntry(index);

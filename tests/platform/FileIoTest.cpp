@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kNotRegular = "通常のﾌｧｲﾙではありません (ﾃﾞﾊﾞｲｽやﾊﾟｲﾌﾟは開けません)";
+const std::string kNotRegular = "通常のﾌｧｲﾙではありません (ﾃﾞﾊﾞｲｽやﾊﾟｲﾌﾟは扱えません)";
 const std::string kFolder = "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです";
 
 std::set<std::string> listing(const fs::path& folder) {
