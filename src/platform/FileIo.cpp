@@ -538,9 +538,15 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
             throw IoError(IoError::isFolder);
+        // Consoles, pipes and devices ("CON", "NUL", ...) are never replaced.
+        Handle existing(::CreateFileW(target.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+        if (existing.valid() && ::GetFileType(existing.get()) != FILE_TYPE_DISK)
+            throw IoError(IoError::notRegularFile);
         if (faultAt(Step::Permission))
             throwErrno(g_writeFault->error);
-        // MoveFileEx replaces a read-only file's name all the same.
+        // The file's own read-only mark is honoured before anything is written.
         if (attributes & FILE_ATTRIBUTE_READONLY)
             throw IoError(IoError::accessDenied);
     }
@@ -558,11 +564,6 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes
     }
     if (!h.valid())
         throwWin32(ERROR_FILE_EXISTS);
-    // Consoles and devices never become the target of a rename.
-    if (::GetFileType(h.get()) != FILE_TYPE_DISK) {
-        h.reset();
-        throw IoError(IoError::notRegularFile);
-    }
 
     auto discard = [&] {
         h.reset();
