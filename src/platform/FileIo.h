@@ -34,8 +34,11 @@ public:
     // permissions; a symlink is written through to its target. A target that is not a
     // regular file, or whose own protection forbids writing, is refused; so is a
     // symlink loop. On any failure the temporary file is removed and the target is left
-    // exactly as it was. Returns the stamp of the file as written. Temporary files left
-    // by an earlier save that was killed are removed on the way.
+    // exactly as it was; should syncing the folder fail after the rename, the old file is
+    // put back through a second link made beforehand (a file system without hard links
+    // keeps the new text then, and the failure is still raised). Returns the stamp of the
+    // file as written. Temporary files left by an earlier save that was killed are
+    // removed on the way.
     static FileStamp replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
 
     // The stamp of the file at `path` now (a symlink is followed); nullopt when no
@@ -49,7 +52,8 @@ public:
                     // so; every later write writes nothing
         Sync,       // syncing the temporary file fails with `error`
         Rename,     // the rename over the target fails with `error`
-        SyncFolder, // syncing the folder after the rename fails with `error`
+        SyncFolder, // syncing the folder after the rename fails with `error` (not on
+                    // Windows, where the move itself writes through)
         Permission, // the target's write-permission check answers `error`
     };
     struct WriteFault {
