@@ -4,6 +4,7 @@
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
+#include "platform/IoError.h"
 #include "platform/QtAccessibility.h"
 #include "platform/QtText.h"
 
@@ -25,6 +26,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <new>
 
 namespace {
 
@@ -459,6 +462,9 @@ void TMainFm::SetPathFirstTitle() {
 void TMainFm::runGuarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        // The library's own text is English and says nothing to the user.
+        m_ui.showError(this, QString::fromUtf8(IoError::messageFor(IoError::notEnoughMemory)));
     } catch (const std::exception& e) {
         m_ui.showError(this, QString::fromUtf8(e.what()));
     } catch (...) {

@@ -12,7 +12,7 @@
 
 // The ten most recently used document paths, kept in section History of the history
 // file as File0 (most recent) to File9. An empty slot is free; free slots keep their
-// places. Nothing is cached: every call reads or writes the file.
+// places. A rebuild reads the file once and writes only the keys whose values change.
 class HistoryList {
 public:
     static constexpr std::size_t slotCount = 10;

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <random>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,27 +22,53 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<FileIo::WriteFault> g_writeFault;
+std::optional<std::uint64_t> g_readLimit;
 
-std::string temporaryName(const fs::path& target) {
+std::uint64_t readLimit() { return g_readLimit.value_or(FileIo::maxReadBytes); }
+
+bool faultAt(FileIo::Step step) { return g_writeFault && g_writeFault->step == step; }
+
+// ".folimar-" + 10 of [0-9a-z] + ".tmp": 23 bytes whatever the target is called.
+constexpr std::string_view kTempPrefix = ".folimar-";
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::size_t kTempRandomChars = 10;
+constexpr std::string_view kTempDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr int kNameAttempts = 100;
+// As many links as the system itself follows before it gives up.
+constexpr int kMaxLinkHops = 40;
+
+std::string temporaryName() {
     static std::mt19937_64 random{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name(1, '.');
-    name.append(target.filename().string());
-    name.append(".tmp");
-    for (int i = 0; i < 8; ++i)
-        name.push_back(digits[random() % 36]);
+    std::string name(kTempPrefix);
+    for (std::size_t i = 0; i < kTempRandomChars; ++i)
+        name.push_back(kTempDigits[random() % kTempDigits.size()]);
+    name.append(kTempSuffix);
     return name;
 }
+
+[[noreturn]] void throwErrno(int error) { throw IoError::fromErrno(error); }
 
 } // namespace
 
 void FileIo::setWriteFaultForTesting(std::optional<WriteFault> fault) { g_writeFault = fault; }
 
+void FileIo::setReadLimitForTesting(std::optional<std::uint64_t> limit) { g_readLimit = limit; }
+
+bool FileIo::isTemporaryName(std::string_view name) {
+    if (name.size() != kTempPrefix.size() + kTempRandomChars + kTempSuffix.size() ||
+        !name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix))
+        return false;
+    const std::string_view random = name.substr(kTempPrefix.size(), kTempRandomChars);
+    return random.find_first_not_of(kTempDigits) == std::string_view::npos;
+}
+
 fs::path FileIo::resolveWriteTarget(const fs::path& path) {
     fs::path current = path;
     std::error_code ec;
     // Follow the chain by hand: the final target may not exist yet.
-    for (int hops = 0; hops < 40 && fs::is_symlink(current, ec); ++hops) {
+    for (int hops = 0; fs::is_symlink(current, ec); ++hops) {
+        if (hops == kMaxLinkHops)
+            throw IoError(IoError::linkLoop);
         fs::path link = fs::read_symlink(current, ec);
         if (ec)
             break;
@@ -48,63 +77,183 @@ fs::path FileIo::resolveWriteTarget(const fs::path& path) {
     return current;
 }
 
+std::string FileIo::readAll(const fs::path& path) {
+    FileStamp ignored;
+    return readAll(path, ignored);
+}
+
 #ifndef _WIN32
 
 namespace {
 
 class Fd {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
     int release() {
         int fd = m_fd;
         m_fd = -1;
         return fd;
+    }
+    void reset(int fd = -1) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
     }
 
 private:
     int m_fd;
 };
 
-[[noreturn]] void throwErrno(int error) { throw IoError::fromErrno(error); }
+FileStamp stampFrom(const struct stat& st) {
+    FileStamp stamp;
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                       static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.fileId = static_cast<std::uint64_t>(st.st_ino);
+    return stamp;
+}
+
+// Only regular files are read or replaced: a pipe would block, a device never ends,
+// and renaming over a device node would destroy it.
+void requireRegularFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        throw IoError(IoError::isFolder);
+    if (!S_ISREG(mode))
+        throw IoError(IoError::notRegularFile);
+}
+
+// Whether the user may write the target itself. The rename needs only the folder's
+// permission, so without this a read-only file would be replaced all the same.
+int writeAccessError(const fs::path& target) {
+    if (faultAt(FileIo::Step::Permission))
+        return g_writeFault->error;
+    if (::access(target.c_str(), W_OK) == 0)
+        return 0;
+    const int error = errno;
+    return error == EACCES || error == EPERM || error == EROFS ? error : 0;
+}
 
 // Writes all of `bytes`, honouring the test fault; returns 0 or the errno of the failure.
 int writeAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t chunk = bytes.size() - done;
-        if (g_writeFault) {
+        ssize_t n;
+        if (faultAt(FileIo::Step::Write)) {
             if (done >= g_writeFault->afterBytes)
                 return g_writeFault->error;
             chunk = std::min(chunk, g_writeFault->afterBytes - done);
         }
-        ssize_t n = ::write(fd, bytes.data() + done, chunk);
+        if (faultAt(FileIo::Step::ShortWrite) && done + chunk > g_writeFault->afterBytes) {
+            const std::size_t room =
+                g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0;
+            n = room == 0 ? 0 : ::write(fd, bytes.data() + done, room);
+        } else {
+            n = ::write(fd, bytes.data() + done, chunk);
+        }
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return errno;
         }
+        // A write that takes nothing would never finish.
         if (n == 0)
             return EIO;
         done += static_cast<std::size_t>(n);
     }
-    if (g_writeFault && bytes.empty() && g_writeFault->afterBytes == 0)
+    if (faultAt(FileIo::Step::Write) && bytes.empty() && g_writeFault->afterBytes == 0)
         return g_writeFault->error;
     return 0;
 }
 
+// Removes temporary files that a killed save left in `folder`. A save in progress
+// holds a lock on its own, so only files nobody holds are taken.
+void removeLeftovers(const fs::path& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!FileIo::isTemporaryName(entry->d_name))
+            continue;
+        Fd fd(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd.valid())
+            continue;
+        struct stat opened {}, named {};
+        if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Creates a fresh temporary file in `folder`, locked as in use; `fd` receives it.
+fs::path createTemporary(const fs::path& folder, Fd& fd) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        fs::path temp = folder / temporaryName();
+        Fd created(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!created.valid()) {
+            if (errno == EEXIST)
+                continue;
+            throwErrno(errno);
+        }
+        // Someone tidying up may have taken the file in the moment before the lock:
+        // then it is theirs to remove, and another name is tried.
+        if (::flock(created.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            continue;
+        struct stat st {};
+        if (::fstat(created.get(), &st) == 0 && st.st_nlink == 0)
+            continue;
+        fd.reset(created.release());
+        return temp;
+    }
+    throwErrno(EEXIST);
+}
+
+// A second name for the old file, so that it can be put back should the rename not
+// become durable. Empty where the file system has no hard links. `lock` keeps another
+// save's tidying-up away from it.
+fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        fs::path backup = folder / temporaryName();
+        if (::link(target.c_str(), backup.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        lock.reset(::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!lock.valid() || ::flock(lock.get(), LOCK_SH | LOCK_NB) != 0) {
+            // Unprotected it would be taken for a leftover: better none at all.
+            lock.reset();
+            ::unlink(backup.c_str());
+            return {};
+        }
+        // A tidying-up may have removed the name before the lock.
+        struct stat opened {}, named {};
+        if (::fstat(lock.get(), &opened) == 0 && ::lstat(backup.c_str(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            return backup;
+        lock.reset();
+        return {};
+    }
+    return {};
+}
+
 } // namespace
 
-std::string FileIo::readAll(const fs::path& path) {
+std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
     int raw;
+    // Without O_NONBLOCK opening a pipe waits for a writer, possibly forever.
     do {
-        raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        raw = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (raw < 0 && errno == EINTR);
     if (raw < 0)
         throwErrno(errno);
@@ -112,73 +261,85 @@ std::string FileIo::readAll(const fs::path& path) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         throwErrno(errno);
-    if (S_ISDIR(st.st_mode))
-        throwErrno(EISDIR);
+    requireRegularFile(st.st_mode);
+    if (static_cast<std::uint64_t>(st.st_size) > readLimit())
+        throw IoError::tooLargeToOpen(readLimit());
+    if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    stamp = stampFrom(st);
 
     std::string data;
-    if (S_ISREG(st.st_mode) && st.st_size > 0)
-        data.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    char buffer[1 << 16];
-    for (;;) {
-        // Read straight into the reserved string when its size is known.
-        if (data.capacity() > data.size()) {
-            std::size_t old = data.size();
-            std::size_t room = data.capacity() - old;
-            data.resize(data.capacity());
-            ssize_t n = ::read(fd.get(), data.data() + old, room);
+    try {
+        // One byte more than the size: a file that grew meanwhile is noticed.
+        data.resize(static_cast<std::size_t>(st.st_size) + 1);
+        std::size_t used = 0;
+        for (;;) {
+            if (used == data.size())
+                data.resize(data.size() + (std::size_t{1} << 16));
+            const ssize_t n = ::read(fd.get(), data.data() + used, data.size() - used);
             if (n < 0) {
-                data.resize(old);
                 if (errno == EINTR)
                     continue;
                 throwErrno(errno);
             }
-            data.resize(old + static_cast<std::size_t>(n));
             if (n == 0)
                 break;
-            continue;
+            used += static_cast<std::size_t>(n);
+            if (used > readLimit())
+                throw IoError::tooLargeToOpen(readLimit());
         }
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno(errno);
-        }
-        if (n == 0)
-            break;
-        data.append(buffer, static_cast<std::size_t>(n));
+        data.resize(used);
+    } catch (const std::bad_alloc&) {
+        throw IoError(IoError::notEnoughMemory);
     }
     if (::close(fd.release()) != 0 && errno != EINTR)
         throwErrno(errno);
     return data;
 }
 
-void FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
+std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return stampFrom(st);
+}
+
+FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path target = resolveWriteTarget(path);
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
 
     struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0;
-    if (hadOld && S_ISDIR(old.st_mode))
-        throwErrno(EISDIR);
+    bool hadOld = true;
+    if (::stat(target.c_str(), &old) != 0) {
+        if (errno != ENOENT)
+            throwErrno(errno);
+        hadOld = false;
+    }
+    if (hadOld) {
+        requireRegularFile(old.st_mode);
+        if (const int error = writeAccessError(target))
+            throwErrno(error);
+    }
     const mode_t mode = hadOld ? (old.st_mode & 07777) : 0666;
 
-    fs::path temp;
-    int raw = -1;
-    for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        temp = folder / temporaryName(target);
-        raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (raw < 0 && errno != EEXIST)
-            throwErrno(errno);
-    }
-    if (raw < 0)
-        throwErrno(EEXIST);
-    Fd fd(raw);
+    removeLeftovers(folder);
 
+    Fd fd;
+    const fs::path temp = createTemporary(folder, fd);
+    Fd backupLock;
+    fs::path backup = hadOld ? linkBackup(target, folder, backupLock) : fs::path();
+
+    auto removeBackup = [&] {
+        if (!backup.empty())
+            ::unlink(backup.c_str());
+        backup.clear();
+    };
     auto fail = [&](int error) {
-        ::close(fd.release());
+        fd.reset();
         ::unlink(temp.c_str());
+        removeBackup();
         throwErrno(error);
     };
 
@@ -197,27 +358,45 @@ void FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
         if (::fchmod(fd.get(), mode & ~mask) != 0)
             fail(errno);
     }
+    if (faultAt(Step::Sync))
+        fail(g_writeFault->error);
     if (::fsync(fd.get()) != 0)
         fail(errno);
-    if (::close(fd.release()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        throwErrno(error);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        throwErrno(error);
-    }
-    // Make the rename itself durable.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        int rc = ::fsync(dir);
-        int error = errno;
-        ::close(dir);
-        if (rc != 0 && error == EIO)
+    // The lock on the temporary file lasts while any descriptor of it is open: keep one
+    // until the rename is done, so that no tidying-up takes the file before it.
+    Fd held(::dup(fd.get()));
+    if (::close(fd.release()) != 0)
+        fail(errno);
+    if (faultAt(Step::Rename))
+        fail(g_writeFault->error);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        fail(errno);
+
+    // Make the rename itself durable. Where that fails the old file is put back, so the
+    // disk holds what the reported failure says: the old text.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) {
+        int error = 0;
+        if (faultAt(Step::SyncFolder))
+            error = g_writeFault->error;
+        else if (::fsync(dir.get()) != 0 && errno == EIO)
+            error = EIO; // other errors only say that folders cannot be synced here
+        if (error != 0) {
+            if (!hadOld)
+                ::unlink(target.c_str());
+            else if (!backup.empty() && ::rename(backup.c_str(), target.c_str()) == 0)
+                backup.clear();
+            ::fsync(dir.get());
+            removeBackup();
             throwErrno(error);
+        }
     }
+    removeBackup();
+
+    struct stat written {};
+    if (held.valid() && ::fstat(held.get(), &written) == 0)
+        return stampFrom(written);
+    return stampOf(target).value_or(FileStamp{});
 }
 
 #else // _WIN32
@@ -226,76 +405,211 @@ namespace {
 
 [[noreturn]] void throwWin32(DWORD error) {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: throw IoError(2);
+    case ERROR_FILE_NOT_FOUND: throw IoError(IoError::fileNotFound);
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME: throw IoError(3);
     case ERROR_TOO_MANY_OPEN_FILES: throw IoError(4);
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: throw IoError(5);
+    case ERROR_SHARING_VIOLATION: throw IoError(IoError::accessDenied);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: throw IoError(101);
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: throw IoError(IoError::notEnoughMemory);
+    case ERROR_CANT_RESOLVE_FILENAME: throw IoError(IoError::linkLoop);
     default: throw IoError(static_cast<int>(error));
     }
 }
 
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : m_h(h) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return m_h; }
+    bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
+    void reset(HANDLE h = INVALID_HANDLE_VALUE) {
+        if (m_h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(m_h);
+        m_h = h;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+FileStamp stampFrom(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileStamp stamp;
+    stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime;
+    stamp.modifiedNs = static_cast<std::int64_t>(ticks) * 100;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.fileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return stamp;
+}
+
+bool isFolder(const fs::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Removes temporary files that a killed save left in `folder`. A save in progress has
+// its file open without sharing, so deleting it fails and it stays.
+void removeLeftovers(const fs::path& folder) {
+    WIN32_FIND_DATAW found;
+    const fs::path pattern = folder / L".folimar-*.tmp";
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        // Our names are ASCII; anything else is someone else's file.
+        const std::wstring wide(found.cFileName);
+        std::string name;
+        for (wchar_t c : wide)
+            name.push_back(c < 0x80 ? static_cast<char>(c) : '\0');
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+            FileIo::isTemporaryName(name))
+            ::DeleteFileW((folder / wide).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
 } // namespace
 
-std::string FileIo::readAll(const fs::path& path) {
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throwWin32(::GetLastError());
-    std::string data;
-    char buffer[1 << 16];
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadFile(h, buffer, sizeof buffer, &n, nullptr)) {
-            DWORD error = ::GetLastError();
-            ::CloseHandle(h);
-            throwWin32(error);
-        }
-        if (n == 0)
-            break;
-        data.append(buffer, n);
+std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
+    Handle h(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!h.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED && isFolder(path))
+            throw IoError(IoError::isFolder);
+        throwWin32(error);
     }
-    ::CloseHandle(h);
+    // Consoles, pipes and devices ("CON", "NUL", "\\.\pipe\...") are not documents.
+    if (::GetFileType(h.get()) != FILE_TYPE_DISK)
+        throw IoError(IoError::notRegularFile);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h.get(), &info))
+        throwWin32(::GetLastError());
+    stamp = stampFrom(info);
+    if (stamp.size > readLimit())
+        throw IoError::tooLargeToOpen(readLimit());
+
+    std::string data;
+    try {
+        data.reserve(static_cast<std::size_t>(stamp.size));
+        char buffer[1 << 16];
+        for (;;) {
+            DWORD n = 0;
+            if (!::ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr))
+                throwWin32(::GetLastError());
+            if (n == 0)
+                break;
+            data.append(buffer, n);
+            if (data.size() > readLimit())
+                throw IoError::tooLargeToOpen(readLimit());
+        }
+    } catch (const std::bad_alloc&) {
+        throw IoError(IoError::notEnoughMemory);
+    }
     return data;
 }
 
-void FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
+std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
+    Handle h(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid())
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h.get(), &info))
+        return std::nullopt;
+    return stampFrom(info);
+}
+
+FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path target = resolveWriteTarget(path);
-    const fs::path temp = target.parent_path() / temporaryName(target);
-    HANDLE h = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        throwWin32(::GetLastError());
-    auto fail = [&](DWORD error) {
-        ::CloseHandle(h);
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            throw IoError(IoError::isFolder);
+        // Consoles, pipes and devices ("CON", "NUL", ...) are never replaced.
+        Handle existing(::CreateFileW(target.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+        if (existing.valid() && ::GetFileType(existing.get()) != FILE_TYPE_DISK)
+            throw IoError(IoError::notRegularFile);
+        if (faultAt(Step::Permission))
+            throwErrno(g_writeFault->error);
+        // The file's own read-only mark is honoured before anything is written.
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            throw IoError(IoError::accessDenied);
+    }
+
+    removeLeftovers(folder);
+
+    fs::path temp;
+    Handle h;
+    for (int attempt = 0; attempt < kNameAttempts && !h.valid(); ++attempt) {
+        temp = folder / temporaryName();
+        h.reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.valid() && ::GetLastError() != ERROR_FILE_EXISTS)
+            throwWin32(::GetLastError());
+    }
+    if (!h.valid())
+        throwWin32(ERROR_FILE_EXISTS);
+
+    auto discard = [&] {
+        h.reset();
         ::DeleteFileW(temp.c_str());
+    };
+    auto failWin32 = [&](DWORD error) {
+        discard();
         throwWin32(error);
     };
+    auto failErrno = [&](int error) {
+        discard();
+        throwErrno(error);
+    };
+
     std::size_t done = 0;
     while (done < bytes.size()) {
-        if (g_writeFault && done >= g_writeFault->afterBytes)
-            fail(ERROR_DISK_FULL);
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (g_writeFault)
-            chunk = static_cast<DWORD>(
-                std::min<std::size_t>(chunk, g_writeFault->afterBytes - done));
+        if (faultAt(Step::Write)) {
+            if (done >= g_writeFault->afterBytes)
+                failErrno(g_writeFault->error);
+            chunk = static_cast<DWORD>(std::min<std::size_t>(chunk, g_writeFault->afterBytes - done));
+        }
+        if (faultAt(Step::ShortWrite) && done + chunk > g_writeFault->afterBytes)
+            chunk = static_cast<DWORD>(g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0);
         DWORD n = 0;
-        if (!::WriteFile(h, bytes.data() + done, chunk, &n, nullptr) || n != chunk)
-            fail(::GetLastError());
+        if (chunk > 0 && !::WriteFile(h.get(), bytes.data() + done, chunk, &n, nullptr))
+            failWin32(::GetLastError());
+        // A write that takes nothing would never finish.
+        if (n == 0)
+            failErrno(EIO);
         done += n;
     }
-    if (!::FlushFileBuffers(h))
-        fail(::GetLastError());
-    ::CloseHandle(h);
+    if (faultAt(Step::Write) && bytes.empty() && g_writeFault->afterBytes == 0)
+        failErrno(g_writeFault->error);
+    if (faultAt(Step::Sync))
+        failErrno(g_writeFault->error);
+    if (!::FlushFileBuffers(h.get()))
+        failWin32(::GetLastError());
+    h.reset();
+    if (faultAt(Step::Rename))
+        failErrno(g_writeFault->error);
+    // Write-through: the move is on disk when it returns, so there is no folder to sync.
     if (!::MoveFileExW(temp.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DWORD error = ::GetLastError();
-        ::DeleteFileW(temp.c_str());
-        throwWin32(error);
-    }
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failWin32(::GetLastError());
+    return stampOf(target).value_or(FileStamp{});
 }
 
 #endif

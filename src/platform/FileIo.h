@@ -1,31 +1,80 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+// One state of a file on disk: its size, its modification time and which file it is.
+// Two stamps differ when the file was written, replaced or swapped for another since.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0; // nanoseconds since the epoch (Windows: since 1601)
+    std::uint64_t device = 0;    // the volume ...
+    std::uint64_t fileId = 0;    // ... and the file on it
+    bool operator==(const FileStamp&) const = default;
+};
+
 // Whole-file reads and atomic whole-file replaces. Every failure raises IoError.
 class FileIo {
 public:
-    // Reads every byte of the file in one go.
+    // The largest file read whole; a larger one is refused before a byte is read.
+    static constexpr std::uint64_t maxReadBytes = std::uint64_t{1} << 30;
+
+    // Reads every byte of a regular file in one go. Folders, pipes and devices are
+    // refused at once (the open never waits for a writer), and so is a file larger than
+    // maxReadBytes. `stamp` receives the file's stamp as it was opened.
     static std::string readAll(const std::filesystem::path& path);
+    static std::string readAll(const std::filesystem::path& path, FileStamp& stamp);
 
     // Replaces the file's contents with `bytes`: a temporary file in the same folder is
     // written, checked, synced and renamed over the target, keeping the old file's
-    // permissions; a symlink is written through to its target. On any failure the
-    // temporary file is removed and the target is left exactly as it was.
-    static void replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
+    // permissions; a symlink is written through to its target. A target that is not a
+    // regular file, or whose own protection forbids writing, is refused; so is a
+    // symlink loop. On any failure the temporary file is removed and the target is left
+    // exactly as it was; should syncing the folder fail after the rename, the old file is
+    // put back through a second link made beforehand (a file system without hard links
+    // keeps the new text then, and the failure is still raised). Returns the stamp of the
+    // file as written. Temporary files left by an earlier save that was killed are
+    // removed on the way.
+    static FileStamp replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-    // Test seam: the next writes fail with `error` once `afterBytes` bytes of the
-    // temporary file have been written. Stays in force until cleared.
+    // The stamp of the file at `path` now (a symlink is followed); nullopt when no
+    // file can be seen there.
+    static std::optional<FileStamp> stampOf(const std::filesystem::path& path);
+
+    // Test seam: the step of a replace that fails, and how.
+    enum class Step {
+        Write,      // the write that would pass `afterBytes` fails with `error`
+        ShortWrite, // the write that would pass `afterBytes` writes only up to it and says
+                    // so; every later write writes nothing
+        Sync,       // syncing the temporary file fails with `error`
+        Rename,     // the rename over the target fails with `error`
+        SyncFolder, // syncing the folder after the rename fails with `error` (not on
+                    // Windows, where the move itself writes through)
+        Permission, // the target's write-permission check answers `error`
+    };
     struct WriteFault {
         std::size_t afterBytes = 0;
-        int error = 0;
+        int error = 0; // an errno value
+        Step step = Step::Write;
     };
+    // Stays in force until cleared with nullopt.
     static void setWriteFaultForTesting(std::optional<WriteFault> fault);
 
+    // Test seam: reads refuse files larger than `limit` instead of maxReadBytes, so the
+    // edge can be tried without a gigabyte. nullopt restores the real limit.
+    static void setReadLimitForTesting(std::optional<std::uint64_t> limit);
+
     // The file a write to `path` really replaces: the last target of a symlink chain.
+    // A chain that does not end raises IoError.
     static std::filesystem::path resolveWriteTarget(const std::filesystem::path& path);
+
+    // Whether a file name is one of the temporary names a replace uses: a fixed-length
+    // name, so that a target of any length the file system allows can be saved.
+    static bool isTemporaryName(std::string_view fileName);
 };
+
+static_assert(FileIo::maxReadBytes >= 1'000'000'000, "a document of a gigabyte must open");

@@ -5,23 +5,24 @@
 #include "platform/IoError.h"
 #include "platform/ShiftJisBytes.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
 // The read buffer of the profile functions holds 1,024 bytes with the terminator.
 constexpr std::size_t maxValueBytes = 1023;
 
-// "File not found" in the run time's codes: a missing file reads as empty.
-constexpr int notFoundCode = 2;
-
 constexpr std::string_view lineBreak = "\r\n";
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Blanks are single bytes below any trail byte, so trimming needs no character walk.
 std::string_view trimBlanks(std::string_view s) {
@@ -39,7 +40,9 @@ struct Line {
 };
 
 Line lineAt(std::string_view data, std::size_t pos) {
-    const std::size_t end = std::min(data.find_first_of("\r\n", pos), data.size());
+    std::size_t end = pos;
+    while (end < data.size() && !isLineEnd(data[end]))
+        ++end;
     std::size_t next = end;
     if (next < data.size())
         next += (data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n') ? 2 : 1;
@@ -76,6 +79,59 @@ LineInfo classify(std::string_view text) {
     return {LineKind::Key, trimBlanks(text.substr(0, eq)), eq + 1};
 }
 
+// A section header starts with "[" after any blanks; no other line needs a closer look
+// while looking for one.
+bool mayBeSectionHeader(std::string_view data, const Line& line) {
+    std::size_t i = line.begin;
+    while (i < line.end && isBlank(data[i]))
+        ++i;
+    return i < line.end && data[i] == '[';
+}
+
+// The lines of the first section of a name: from the line after its header up to the
+// next header. Only the first section of a name counts, for reading and for writing
+// alike; a later section of the same name is not merged into it.
+struct SectionSpan {
+    bool found = false;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+SectionSpan findSection(std::string_view data, std::string_view section) {
+    SectionSpan span;
+    for (std::size_t pos = 0; pos < data.size();) {
+        const Line line = lineAt(data, pos);
+        if (mayBeSectionHeader(data, line)) {
+            const LineInfo info = classify(data.substr(line.begin, line.end - line.begin));
+            if (info.kind == LineKind::Section) {
+                if (span.found) {
+                    span.end = line.begin;
+                    return span;
+                }
+                if (ShiftJisBytes::equalsIgnoringAsciiCase(info.name, section)) {
+                    span.found = true;
+                    span.begin = line.next;
+                }
+            }
+        }
+        pos = line.next;
+    }
+    span.end = data.size();
+    return span;
+}
+
+// Names that match without regard to letter case fold to the same text.
+std::string foldedName(std::string_view name) {
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size();) {
+        const std::size_t n = ShiftJisBytes::charLength(folded, i);
+        if (n == 1)
+            folded[i] = foldAscii(folded[i]);
+        i += n;
+    }
+    return folded;
+}
+
 struct Location {
     bool sectionFound = false;
     bool keyFound = false;
@@ -84,24 +140,16 @@ struct Location {
     std::size_t insertAt = 0; // section found: where a new key line goes
 };
 
-// Only the first section of a name counts, for reading and for writing alike; a later
-// section of the same name is not merged into it. Section and key names ignore ASCII
-// letter case.
-Location locate(std::string_view data, std::string_view section, std::string_view key) {
+Location locateKey(std::string_view data, const SectionSpan& span, std::string_view key) {
     Location found;
-    bool inSection = false;
-    for (std::size_t pos = 0; pos < data.size();) {
+    if (!span.found)
+        return found;
+    found.sectionFound = true;
+    found.insertAt = span.begin;
+    for (std::size_t pos = span.begin; pos < span.end;) {
         const Line line = lineAt(data, pos);
         const LineInfo info = classify(data.substr(line.begin, line.end - line.begin));
-        if (info.kind == LineKind::Section) {
-            if (inSection)
-                break;
-            if (ShiftJisBytes::equalsIgnoringAsciiCase(info.name, section)) {
-                inSection = true;
-                found.sectionFound = true;
-                found.insertAt = line.next;
-            }
-        } else if (inSection && info.kind == LineKind::Key) {
+        if (info.kind == LineKind::Key) {
             found.insertAt = line.next;
             if (ShiftJisBytes::equalsIgnoringAsciiCase(info.name, key)) {
                 found.keyFound = true;
@@ -138,21 +186,25 @@ std::string keyLine(std::string_view key, std::string_view value) {
     return line;
 }
 
+// Where an existing value's bytes start: the blanks after "=" stay, unless nothing is
+// written (then nothing at all stands after the "=").
+std::size_t replacedFrom(std::string_view data, const Location& found, std::string_view stored) {
+    std::size_t begin = found.valueBegin;
+    if (!stored.empty())
+        while (begin < found.valueEnd && isBlank(data[begin]))
+            ++begin;
+    return begin;
+}
+
 // The file's bytes with the key set; everything not belonging to that one value stays.
-std::string withValue(std::string_view data, std::string_view section, std::string_view key,
-                      std::string_view value) {
-    const Location found = locate(data, section, key);
+std::string withValue(std::string_view data, const Location& found, std::string_view section,
+                      std::string_view key, std::string_view stored) {
     std::string result;
-    result.reserve(data.size() + section.size() + key.size() + value.size() + 8);
+    result.reserve(data.size() + section.size() + key.size() + stored.size() + 8);
     if (found.keyFound) {
-        // Keep the key's spelling and the blanks around "="; with nothing to write,
-        // nothing stays after the "=".
-        std::size_t begin = found.valueBegin;
-        if (!value.empty())
-            while (begin < found.valueEnd && isBlank(data[begin]))
-                ++begin;
-        result.append(data.substr(0, begin));
-        result.append(value);
+        // Keep the key's spelling and the blanks around "=".
+        result.append(data.substr(0, replacedFrom(data, found, stored)));
+        result.append(stored);
         result.append(data.substr(found.valueEnd));
         return result;
     }
@@ -167,29 +219,70 @@ std::string withValue(std::string_view data, std::string_view section, std::stri
         result.push_back(']');
         result.append(lineBreak);
     }
-    result.append(keyLine(key, value));
+    result.append(keyLine(key, stored));
     result.append(data.substr(at));
     return result;
 }
 
+// Files found unreadable and already reported in this run of the program.
+bool firstReportOfUnreadable(const std::filesystem::path& path) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> reported;
+    const std::lock_guard lock(mutex);
+    return reported.insert(path).second;
+}
+
 } // namespace
 
+struct IniFile::Contents {
+    std::string data;
+    std::optional<FileStamp> stamp; // as read or written; nullopt: no file (or unreadable)
+    bool unreadable = false;        // there is a file, but it could not be read
+    // The first section of each folded name, found once.
+    std::unordered_map<std::string, SectionSpan> sections;
+
+    static std::unique_ptr<Contents> read(const std::filesystem::path& path) {
+        auto contents = std::make_unique<Contents>();
+        try {
+            FileStamp stamp;
+            contents->data = FileIo::readAll(path, stamp);
+            contents->stamp = stamp;
+        } catch (const IoError& e) {
+            // A missing file reads as empty; any other failure makes it unreadable.
+            contents->unreadable = e.code() != IoError::fileNotFound;
+        }
+        return contents;
+    }
+
+    Location locate(std::string_view section, std::string_view key) {
+        auto [it, added] = sections.try_emplace(foldedName(section));
+        if (added)
+            it->second = findSection(data, section);
+        return locateKey(data, it->second, key);
+    }
+};
+
 IniFile::IniFile(std::filesystem::path path) : m_path(std::move(path)) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+IniFile::Contents& IniFile::contents() const {
+    // A stat per call is cheap; reading the file again is not, so that happens only when
+    // the file changed on disk (or could not be read).
+    if (!m_contents || m_contents->unreadable || FileIo::stampOf(m_path) != m_contents->stamp)
+        m_contents = Contents::read(m_path);
+    return *m_contents;
+}
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view fallback) const {
-    std::string data;
-    try {
-        data = FileIo::readAll(m_path);
-    } catch (const IoError&) {
-        // A file that cannot be read is as good as missing to a reader.
-        return std::string(fallback);
-    }
-    const Location found = locate(data, section, key);
+    Contents& file = contents();
+    const Location found = file.locate(section, key);
     if (!found.keyFound)
         return std::string(fallback);
     const std::string_view raw =
-        std::string_view(data).substr(found.valueBegin, found.valueEnd - found.valueBegin);
+        std::string_view(file.data).substr(found.valueBegin, found.valueEnd - found.valueBegin);
     return std::string(capValue(unquote(trimBlanks(raw))));
 }
 
@@ -197,25 +290,47 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int fal
     return parseInteger(readString(section, key, {})).value_or(fallback);
 }
 
+std::string IniFile::storedForm(std::string_view value) {
+    const bool blankAtEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    if (!blankAtEnd && unquote(value).size() == value.size())
+        return std::string(value);
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted.push_back('"');
+    quoted.append(value);
+    quoted.push_back('"');
+    return quoted;
+}
+
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-    std::string data;
-    try {
-        data = FileIo::readAll(m_path);
-    } catch (const IoError& e) {
-        if (e.code() != notFoundCode)
+    Contents& file = contents();
+    if (file.unreadable) {
+        // Replacing it would lose whatever it holds. Said once: every File-menu opening
+        // would say it again otherwise.
+        if (firstReportOfUnreadable(m_path))
             throw IniWriteError(m_path);
-    }
-    std::string updated = withValue(data, section, key, value);
-    // The value is already there: nothing to write, as with the system's own writer.
-    if (updated == data)
         return;
+    }
+    const std::string stored = storedForm(value);
+    const Location found = file.locate(section, key);
+    // The value is already there: nothing to write, as with the system's own writer.
+    if (found.keyFound) {
+        const std::size_t begin = replacedFrom(file.data, found, stored);
+        if (std::string_view(file.data).substr(begin, found.valueEnd - begin) == stored)
+            return;
+    }
+    std::string updated = withValue(file.data, found, section, key, stored);
+    FileStamp stamp;
     try {
-        FileIo::replaceAtomically(m_path, updated);
+        stamp = FileIo::replaceAtomically(m_path, updated);
     } catch (const IoError&) {
         throw IniWriteError(m_path);
     } catch (const std::filesystem::filesystem_error&) {
         throw IniWriteError(m_path);
     }
+    file.data = std::move(updated);
+    file.stamp = stamp;
+    file.sections.clear();
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, int value) {

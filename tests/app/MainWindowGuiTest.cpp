@@ -71,10 +71,10 @@ TEST(MainWindowStart, AFileThatCannotBeReadShowsTheErrorAndTheWindowStaysUsable)
     EXPECT_EQ(w.statusText(1), "0 / 0");
     EXPECT_EQ(w.HistMenus[9], w.HistMenu9);
 
-    // A folder given as the file is refused with the access text.
+    // A folder given as the file is refused as a folder.
     MainWindowFixture g;
     g.start({QString::fromStdString(g.dir().string())});
-    EXPECT_EQ(g.ui.errors, QStringList({"ﾌｧｲﾙへのｱｸｾｽが拒否されました"}));
+    EXPECT_EQ(g.ui.errors, QStringList({"ﾌｧｲﾙではなくﾌｫﾙﾀﾞです"}));
 }
 
 TEST(MainWindowTitle, FileNamePartFollowsTheLastSeparator) {

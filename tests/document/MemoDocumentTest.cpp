@@ -256,8 +256,8 @@ TEST_F(MemoDocumentTest, FailedReadRaisesIoErrorAndKeepsFileLines) {
     const Case cases[] = {
         {"missing file, no FileLines yet", false, "missing.flm", 2, "ﾌｧｲﾙが見つかりません"},
         {"missing file after a read", true, "missing.flm", 2, "ﾌｧｲﾙが見つかりません"},
-        {"folder, no FileLines yet", false, "folder", 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        {"folder after a read", true, "folder", 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        {"folder, no FileLines yet", false, "folder", 336, "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです"},
+        {"folder after a read", true, "folder", 336, "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです"},
     };
     fs::create_directory(file("folder"));
     for (const Case& c : cases) {

@@ -116,3 +116,13 @@ TEST_F(HistoryListTest, RefusedWriteStopsAtThatKey) {
     }
     EXPECT_EQ(readBytes(m_path), throughFile4);
 }
+
+TEST_F(HistoryListTest, ARebuildThatChangesNothingLeavesTheFileAlone) {
+    store({"/m/a.txt", "/m/b.txt"});
+    m_history.update("/m/a.txt");
+    const auto stamp = FileIo::stampOf(m_path);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(m_history.update("/m/a.txt"), (Slots{"/m/a.txt", "/m/b.txt"}));
+    EXPECT_EQ(m_history.update(""), (Slots{"/m/a.txt", "/m/b.txt"}));
+    EXPECT_EQ(FileIo::stampOf(m_path), stamp);
+}

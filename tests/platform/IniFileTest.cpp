@@ -3,9 +3,15 @@
 #include "platform/FileIo.h"
 #include "platform/IniWriteError.h"
 #include "support/core/TestFiles.h"
+#include "support/core/WriteFaults.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <set>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -264,5 +270,99 @@ TEST_F(IniFileTest, UnreadableOrUnreachableFileRefusesWrites) {
         IniFile ini(path);
         EXPECT_THROW(ini.writeString("Form", "Top", "1"), IniWriteError) << path;
         EXPECT_EQ(ini.readString("Form", "Top", "dflt"), "dflt") << path;
+    }
+}
+
+TEST_F(IniFileTest, AValueReadsBackAsWrittenAndARewriteChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string value;
+        std::string stored; // what stands after "="
+    };
+    const Case cases[] = {
+        {"plain", "abc", "abc"},
+        {"empty", "", ""},
+        {"a leading blank", " a", "\" a\""},
+        {"a trailing tab", "a\t", "\"a\t\""},
+        {"only blanks", "   ", "\"   \""},
+        {"in double quotes", "\"x\"", "\"\"x\"\""},
+        {"in single quotes", "'x'", "\"'x'\""},
+        {"two quotes", "\"\"", "\"\"\"\""},
+        {"a quote at one end only", "\"x", "\"x"},
+        {"mismatched quotes", "\"x'", "\"x'"},
+        {"one quote", "'", "'"},
+        {"blanks inside", "a  b", "a  b"},
+        {"double-byte with a blank after", "\x83\x41 ", "\"\x83\x41 \""},
+        {"the longest value with blanks around", " " + std::string(1021, 'x') + " ",
+         "\" " + std::string(1021, 'x') + " \""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = file("[Form]\r\nTop=1\r\n");
+        IniFile(path).writeString("Form", "Value", c.value);
+        const std::string written = readBytes(path);
+        EXPECT_EQ(written, "[Form]\r\nTop=1\r\nValue=" + c.stored + "\r\n");
+        EXPECT_EQ(IniFile(path).readString("Form", "Value", "(default)"), c.value);
+        // Written again through a fresh object, the value is already there.
+        IniFile(path).writeString("Form", "Value", c.value);
+        EXPECT_EQ(readBytes(path), written);
+        EXPECT_EQ(IniFile::storedForm(c.value), c.stored);
+    }
+}
+
+TEST_F(IniFileTest, AnObjectReadsTheFileOnceUntilItChangesOnDisk) {
+    const fs::path path = file("[Form]\r\nTop=1\r\nLeft=2\r\n");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.readInteger("Form", "Top", 0), 1);
+
+    // Other bytes of the same size and time: to the stamp nothing changed, so what the
+    // object read first is all it reads.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        std::fstream inPlace(path, std::ios::binary | std::ios::in | std::ios::out);
+        inPlace.seekp(std::string("[Form]\r\nTop=1\r\nLeft=").size());
+        inPlace << '9';
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(ini.readInteger("Form", "Left", 0), 2);
+    EXPECT_EQ(IniFile(path).readInteger("Form", "Left", 0), 9);
+
+    // A change on disk is seen, and a write keeps the value another writer stored.
+    IniFile other(path);
+    other.writeInteger("Form", "Height", 3);
+    EXPECT_EQ(ini.readInteger("Form", "Height", 0), 3);
+    IniFile writer(path);
+    EXPECT_EQ(writer.readInteger("Form", "Top", 0), 1);
+    other.writeInteger("Form", "Width", 4);
+    writer.writeInteger("Form", "Top", 5);
+    EXPECT_EQ(readBytes(path), "[Form]\r\nTop=5\r\nLeft=9\r\nHeight=3\r\nWidth=4\r\n");
+}
+
+TEST_F(IniFileTest, AnUnreadableFileIsReportedOnceAndNeverReplaced) {
+    const fs::path path = m_dir.path() / "Folimar.ini";
+    fs::create_directory(path);
+    IniFile ini(path);
+    EXPECT_THROW(ini.writeString("History", "File0", "a"), IniWriteError);
+    EXPECT_NO_THROW(ini.writeString("History", "File1", "b"));
+    EXPECT_NO_THROW(IniFile(path).writeInteger("Form", "Top", 1));
+    EXPECT_EQ(IniFile(path).readString("History", "File0", "(default)"), "(default)");
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(IniFileTest, EveryWriteFaultLeavesTheFileAsItWasAndRaises) {
+    const std::string before = "[Form]\r\nTop=100\r\n";
+    for (const WriteFaultRow& row : writeFaultRows()) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = file(before);
+        IniFile ini(path);
+        {
+            ScopedWriteFault fault(row.fault);
+            EXPECT_THROW(ini.writeString("Form", "Top", "a longer value"), IniWriteError);
+        }
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);
+        EXPECT_EQ(ini.readString("Form", "Top", ""), "100");
     }
 }

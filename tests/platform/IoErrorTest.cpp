@@ -19,7 +19,10 @@ TEST(IoError, MapsSystemErrorsToTheRunTimeCodesAndTexts) {
         {EACCES, 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
         {EPERM, 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
         {EROFS, 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        {EISDIR, 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        {EISDIR, 336, "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです"},
+        {ELOOP, 1921, "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
+        {EFBIG, 223, "ﾌｧｲﾙが大きすぎます"},
+        {ENOMEM, 8, "ﾒﾓﾘが不足しています"},
         {ENOSPC, 101, "ﾃﾞｨｽｸがいっぱいです"},
         {EDQUOT, 101, "ﾃﾞｨｽｸがいっぱいです"},
         {EIO, EIO, "I/O ｴﾗｰ (5)"},
@@ -37,4 +40,6 @@ TEST(IoError, RunTimeCodesHaveTheirOwnTexts) {
     EXPECT_STREQ(IoError(100).what(), "ﾌｧｲﾙの末尾以降を読み込みました");
     EXPECT_STREQ(IoError(106).what(), "入力値が数値ではありません");
     EXPECT_STREQ(IoError(32).what(), "I/O ｴﾗｰ (32)");
+    EXPECT_STREQ(IoError::tooLargeToOpen(std::uint64_t{1} << 30).what(),
+                 "ﾌｧｲﾙが大きすぎます (開けるのは 1 GB までです)");
 }

@@ -1,0 +1,263 @@
+#include "platform/FileIo.h"
+
+#include "platform/IoError.h"
+#include "support/core/TestFiles.h"
+#include "support/core/WriteFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kNotRegular = "通常のﾌｧｲﾙではありません (ﾃﾞﾊﾞｲｽやﾊﾟｲﾌﾟは扱えません)";
+const std::string kFolder = "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです";
+
+std::set<std::string> listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder))
+        names.insert(item.path().filename().string());
+    return names;
+}
+
+// The text of the IoError the call raises.
+std::string failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const IoError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// A file of `size` bytes that takes no room on disk.
+void makeSparse(const fs::path& path, std::uint64_t size) {
+    writeBytes(path, "");
+    fs::resize_file(path, size);
+}
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        FileIo::setWriteFaultForTesting(std::nullopt);
+        FileIo::setReadLimitForTesting(std::nullopt);
+    }
+
+    fs::path at(const std::string& name) const { return m_dir.path() / name; }
+
+    TempDir m_dir;
+};
+
+} // namespace
+
+TEST_F(FileIoTest, RefusesAtOnceWhatIsNoRegularFileOrTooLargeToHold) {
+    fs::create_directory(at("folder"));
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    makeSparse(at("large.txt"), FileIo::maxReadBytes + 1);
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a folder", at("folder"), kFolder},
+        {"a pipe nobody writes to", at("pipe"), kNotRegular},
+        {"a device without end", "/dev/zero", kNotRegular},
+        {"a device that is always empty", "/dev/null", kNotRegular},
+        {"a file beyond the limit", at("large.txt"),
+         "ﾌｧｲﾙが大きすぎます (開けるのは 1 GB までです)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reading = std::async(std::launch::async, [&] {
+            return failureOf([&] { FileIo::readAll(c.path); });
+        });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Free a reader stuck on the pipe, or the test would never end.
+            ::close(::open(at("pipe").c_str(), O_WRONLY | O_NONBLOCK));
+            ADD_FAILURE() << "the read blocked";
+        }
+        EXPECT_EQ(reading.get(), c.message);
+    }
+}
+
+TEST_F(FileIoTest, ReadsAFileOfTheLargestSizeItHolds) {
+    constexpr std::uint64_t limit = std::uint64_t{1} << 20;
+    FileIo::setReadLimitForTesting(limit);
+    makeSparse(at("limit.txt"), limit);
+    makeSparse(at("over.txt"), limit + 1);
+    EXPECT_EQ(FileIo::readAll(at("limit.txt")).size(), limit);
+    EXPECT_EQ(failureOf([&] { FileIo::readAll(at("over.txt")); }),
+              "ﾌｧｲﾙが大きすぎます (開けるのは 1 MB までです)");
+}
+
+TEST_F(FileIoTest, StampsTellWhetherAFileChangedOnDisk) {
+    const fs::path path = at("memo.txt");
+    writeBytes(path, "one\r\n");
+    FileStamp read;
+    EXPECT_EQ(FileIo::readAll(path, read), "one\r\n");
+    EXPECT_EQ(FileIo::stampOf(path), read);
+    EXPECT_EQ(FileIo::stampOf(path), FileIo::stampOf(path));
+
+    // A replace gives the stamp of what it left on disk: a new file, also where the
+    // size stays the same.
+    const FileStamp written = FileIo::replaceAtomically(path, "two\r\n");
+    EXPECT_EQ(FileIo::stampOf(path), written);
+    EXPECT_NE(written, read);
+
+    const auto setModified = [](const fs::path& p, const FileStamp& stamp) {
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {static_cast<time_t>(stamp.modifiedNs / 1'000'000'000),
+                                    static_cast<long>(stamp.modifiedNs % 1'000'000'000)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const FileStamp&)> change;
+    };
+    const Case cases[] = {
+        {"grown by another program", [&](const FileStamp&) { writeBytes(path, "three\r\n"); }},
+        {"touched", [&](const FileStamp& was) {
+             FileStamp later = was;
+             later.modifiedNs += 1'000'000'000;
+             setModified(path, later);
+         }},
+        {"swapped for another file of the same size and time", [&](const FileStamp& was) {
+             writeBytes(at("other.txt"), "six\r\n");
+             setModified(at("other.txt"), was);
+             fs::rename(at("other.txt"), path);
+         }},
+        {"deleted", [&](const FileStamp&) { fs::remove(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path, "one\r\n");
+        const FileStamp before = FileIo::stampOf(path).value();
+        c.change(before);
+        EXPECT_NE(FileIo::stampOf(path), before);
+    }
+    EXPECT_EQ(FileIo::stampOf(at("missing.txt")), std::nullopt);
+}
+
+TEST_F(FileIoTest, RefusesToReplaceWhatIsNoRegularFileItMayWrite) {
+    fs::create_directory(at("folder"));
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    fs::create_symlink("loop2", at("loop1"));
+    fs::create_symlink("loop1", at("loop2"));
+    fs::create_symlink("self", at("self"));
+    fs::create_symlink(at("folder"), at("link to folder"));
+    writeBytes(at("locked.txt"), "old\r\n");
+
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::optional<FileIo::WriteFault> fault;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"a folder", at("folder"), std::nullopt, kFolder},
+        {"a link to a folder", at("link to folder"), std::nullopt, kFolder},
+        {"a pipe", at("pipe"), std::nullopt, kNotRegular},
+        {"a symlink loop", at("loop1"), std::nullopt, "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
+        {"a symlink to itself", at("self"), std::nullopt, "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
+        {"a folder inside a loop", at("loop1") / "memo.txt", std::nullopt,
+         "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
+        // Root may write anything, so the seam stands in for the file's own mode.
+        {"a file the user may not write", at("locked.txt"),
+         FileIo::WriteFault{0, EACCES, FileIo::Step::Permission}, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+    };
+    if (::geteuid() != 0) {
+        fs::permissions(at("locked.txt"), fs::perms::owner_read, fs::perm_options::replace);
+        cases.push_back({"a read-only file", at("locked.txt"), std::nullopt,
+                         "ﾌｧｲﾙへのｱｸｾｽが拒否されました"});
+    }
+    const std::set<std::string> before = listing(m_dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::optional<ScopedWriteFault> fault;
+            if (c.fault)
+                fault.emplace(*c.fault);
+            EXPECT_EQ(failureOf([&] { FileIo::replaceAtomically(c.path, "new\r\n"); }), c.message);
+        }
+        EXPECT_EQ(listing(m_dir.path()), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(at("loop1")));
+    EXPECT_TRUE(fs::is_fifo(at("pipe")));
+    EXPECT_EQ(readBytes(at("locked.txt")), "old\r\n");
+}
+
+// Every row of the fault table, on an existing file and on a new one: the old file (or
+// no file) stays, no temporary file is left, and the same replace works afterwards.
+TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
+    const fs::path path = at("memo.txt");
+    const std::string old = "old text\r\n\r\n";
+    const std::string text = "a new text\r\n\r\n";
+    for (const WriteFaultRow& row : writeFaultRows()) {
+        for (const bool existing : {true, false}) {
+            // Only an existing file has a protection of its own.
+            if (!existing && row.fault.step == FileIo::Step::Permission)
+                continue;
+            SCOPED_TRACE(std::string(row.name) + (existing ? ", existing file" : ", new file"));
+            fs::remove(path);
+            if (existing)
+                writeBytes(path, old);
+            {
+                ScopedWriteFault fault(row.fault);
+                EXPECT_EQ(failureOf([&] { FileIo::replaceAtomically(path, text); }), row.message);
+            }
+            if (existing) {
+                EXPECT_EQ(readBytes(path), old);
+                EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{"memo.txt"});
+            } else {
+                EXPECT_TRUE(listing(m_dir.path()).empty());
+            }
+            FileIo::replaceAtomically(path, text);
+            EXPECT_EQ(readBytes(path), text);
+        }
+    }
+}
+
+TEST_F(FileIoTest, SavesUnderTheLongestNameTheFileSystemAllows) {
+    const std::string name = std::string(251, 'a') + ".txt";
+    ASSERT_EQ(name.size(), 255u);
+    FileIo::replaceAtomically(at(name), "one\r\n");
+    FileIo::replaceAtomically(at(name), "two\r\n");
+    EXPECT_EQ(readBytes(at(name)), "two\r\n");
+    EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{name});
+}
+
+TEST_F(FileIoTest, ASaveRemovesLeftoversOfKilledSavesButNoSaveInProgress) {
+    const std::string leftover = ".folimar-0123456789.tmp";
+    const std::string inProgress = ".folimar-abcdefghij.tmp";
+    const std::set<std::string> notOurs = {".folimar-short.tmp", ".folimar-ABCDEFGHIJ.tmp",
+                                           "notes.tmp", ".memo.txt.tmp0a1b2c3d"};
+    writeBytes(at(leftover), "half a text");
+    writeBytes(at(inProgress), "being written");
+    for (const std::string& name : notOurs)
+        writeBytes(at(name), "someone else's");
+    // A save at work holds a lock on its temporary file.
+    const int held = ::open(at(inProgress).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    FileIo::replaceAtomically(at("memo.txt"), "text\r\n");
+    std::set<std::string> expected = notOurs;
+    expected.insert({"memo.txt", inProgress});
+    EXPECT_EQ(listing(m_dir.path()), expected);
+    EXPECT_EQ(readBytes(at(inProgress)), "being written");
+
+    ::close(held);
+    EXPECT_TRUE(FileIo::isTemporaryName(leftover));
+    EXPECT_FALSE(FileIo::isTemporaryName(".folimar-short.tmp"));
+}
