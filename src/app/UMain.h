@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/MemoDocument.h"
+#include "editing/ProgramChange.h"
 #include "platform/UiServices.h"
 
 #include <QMainWindow>
@@ -10,7 +11,9 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -21,6 +24,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class EditorText;
 class TitleListDelegate;
 class TitleListModel;
 
@@ -62,7 +66,9 @@ public:
     // ---- entry editing (editing/EntryCommands.cpp) ----
     void UpdateModeControls();
     void ListBox1Click();
-    void REditChange();
+    // A change of REdit's text, as its document reports it: stored into the selected
+    // entry's body.
+    void REditChange(int position, int removed, int added);
     void M_ListNewClick();
     void M_ListAddClick();
     void M_ListCancelClick();
@@ -71,9 +77,11 @@ public:
     int selectedIndex() const;
     void selectEntry(int index); // as the user would, running ListBox1Click
     static QString deleteQuestion(const std::string& title);
-    // The editor's text as it is stored: lines joined by CR LF, code page 932.
-    static std::string editorBytes(const QPlainTextEdit* editor);
-    static void showBytes(QPlainTextEdit* editor, const std::string& bytes);
+    // The bytes of the text typed into the add editor, as they will be stored.
+    const std::string& addEditorBytes() const { return m_addBytes; }
+    // Changes the program makes to an editor run under a ProgramChange on this depth
+    // (find's bold runs, the word-wrap switch): they are never edits.
+    ProgramChange::Depth& programChanges() { return m_programChanges; }
 
     // ---- file commands (files/FileCommands.cpp) ----
     void M_NewClick();
@@ -225,8 +233,11 @@ private:
     QToolButton* addButton(const char* name, const QString& hint, const QString& iconName,
                            void (TMainFm::*handler)());
     void connectHandler(QAction* action, void (TMainFm::*handler)());
-    void normaliseTypedText(QPlainTextEdit* editor, int position, int added);
-    void showInBrowseEditor(const std::string& bytes);
+    // REdit shows entry `index`, or nothing; REdit2 is emptied.
+    void showInBrowseEditor(int index);
+    void clearBrowseEditor() { showInBrowseEditor(-1); }
+    void clearAddEditor();
+    void addEditorChange(int position, int removed, int added);
     // The prompt itself; Yes first stores the add editor's text when asked to.
     bool answerUnsavedChanges(bool storeTypedText = false);
     bool typedButNotStored() const;
@@ -247,7 +258,11 @@ private:
     TitleListDelegate* m_delegate = nullptr;
     std::array<QLabel*, 4> m_panels{};
     QWidget* m_panelStrip = nullptr;
-    bool m_showing = false;   // an entry is being put into REdit: not an edit
-    bool m_normalising = false;
     bool m_selecting = false; // the program itself moves the selection
+    ProgramChange::Depth m_programChanges;
+    std::unique_ptr<EditorText> m_browseText;
+    std::unique_ptr<EditorText> m_addText;
+    int m_shownEntry = -1;       // the entry REdit shows, -1: none
+    std::string m_detachedBytes; // what REdit shows when no entry is selected
+    std::string m_addBytes;      // what REdit2 shows
 };

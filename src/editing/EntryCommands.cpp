@@ -2,6 +2,9 @@
 #include "app/UMain.h"
 
 #include "editing/CountChars.h"
+#include "editing/EditorText.h"
+#include "editing/EntryBytes.h"
+#include "editing/StringBytes.h"
 #include "editing/TitleListModel.h"
 #include "platform/QtText.h"
 #include "platform/ShiftJis.h"
@@ -10,8 +13,6 @@
 #include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -71,70 +72,22 @@ void TMainFm::selectEntry(int index) {
     ListBox1Click();
 }
 
-std::string TMainFm::editorBytes(const QPlainTextEdit* editor) {
-    const QString raw = editor->document()->toRawText();
-    std::u16string text;
-    text.reserve(static_cast<std::size_t>(raw.size()) + 64);
-    for (QChar c : raw) {
-        const char16_t u = c.unicode();
-        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator) {
-            text.push_back(u'\r');
-            text.push_back(u'\n');
-        } else {
-            text.push_back(u);
-        }
-    }
-    return ShiftJis::encode(text);
+void TMainFm::showInBrowseEditor(int index) {
+    // Showing is not editing: the entry's bytes stay as they are.
+    m_shownEntry = index;
+    m_detachedBytes.clear();
+    m_browseText->show(index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body)
+                                  : std::string_view());
 }
 
-void TMainFm::showBytes(QPlainTextEdit* editor, const std::string& bytes) {
-    QString text = fromCp932(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    editor->setPlainText(text);
+void TMainFm::clearAddEditor() {
+    m_addBytes.clear();
+    m_addText->show({});
 }
 
-void TMainFm::showInBrowseEditor(const std::string& bytes) {
-    // Putting text into REdit is not an edit: the entry's bytes stay as they are.
-    m_showing = true;
-    showBytes(REdit, bytes);
-    m_showing = false;
-}
-
-void TMainFm::normaliseTypedText(QPlainTextEdit* editor, int position, int added) {
-    if (m_showing || m_normalising)
-        return;
-    QTextDocument* doc = editor->document();
-    const int last = doc->characterCount() - 1; // the final paragraph separator is not text
-    auto isEscape = [doc](int at) {
-        const char16_t c = doc->characterAt(at).unicode();
-        return c >= ShiftJis::escapeBase && c < ShiftJis::escapeBase + 0x80;
-    };
-    // An undecodable byte next to the change may pair with its neighbour once stored,
-    // so the characters on both sides take part when they are such bytes.
-    int start = position;
-    int end = std::min(position + std::max(added, 0), last);
-    if (start > 0 && isEscape(start - 1))
-        --start;
-    if (end > start && end < last && isEscape(end - 1))
-        ++end;
-    if (end <= start)
-        return;
-    QTextCursor cursor(doc);
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    const QString shown = cursor.selectedText();
-    QString typed = shown;
-    typed.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    typed.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    const QString stored = asStored(typed);
-    if (stored == typed && !shown.contains(QChar::LineSeparator))
-        return;
-    // What the editor shows is what will be saved: turn the new text into its stored form.
-    m_normalising = true;
-    cursor.joinPreviousEditBlock();
-    cursor.insertText(stored);
-    cursor.endEditBlock();
-    m_normalising = false;
+void TMainFm::addEditorChange(int position, int removed, int added) {
+    StringBytes target(m_addBytes);
+    m_addText->apply(target, position, removed, added);
 }
 
 void TMainFm::UpdateModeControls() {
@@ -159,24 +112,33 @@ void TMainFm::UpdateModeControls() {
 
 void TMainFm::ListBox1Click() {
     const int index = selectedIndex();
-    if (index >= 0) {
-        showInBrowseEditor(m_document.entry(static_cast<std::size_t>(index)).Body);
-    }
+    if (index >= 0)
+        showInBrowseEditor(index);
     setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
-    const std::string shown =
-        index >= 0 ? m_document.entry(static_cast<std::size_t>(index)).Body : editorBytes(REdit);
-    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
+    const std::string_view shown =
+        m_shownEntry >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
+                          : std::string_view(m_detachedBytes);
+    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(std::string(shown))) +
                          QStringLiteral(" 文字"));
     UpdateModeControls();
 }
 
-void TMainFm::REditChange() {
-    if (m_showing)
-        return;
+void TMainFm::REditChange(int position, int removed, int added) {
     const int index = selectedIndex();
-    if (m_document.entryCount() == 0 || index < 0)
-        return;
-    m_document.setBody(static_cast<std::size_t>(index), editorBytes(REdit));
+    if (m_shownEntry >= 0 && (index != m_shownEntry || m_document.entryCount() == 0)) {
+        // No entry is selected any more: what is typed now is stored nowhere, so the
+        // editor's text goes on apart from the entry.
+        if (static_cast<std::size_t>(m_shownEntry) < m_document.entryCount())
+            m_detachedBytes = m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body;
+        m_shownEntry = -1;
+    }
+    if (m_shownEntry >= 0) {
+        EntryBytes target(m_document, static_cast<std::size_t>(m_shownEntry));
+        m_browseText->apply(target, position, removed, added);
+    } else {
+        StringBytes target(m_detachedBytes);
+        m_browseText->apply(target, position, removed, added);
+    }
 }
 
 void TMainFm::M_ListNewClick() {
@@ -189,12 +151,12 @@ void TMainFm::M_ListNewClick() {
 void TMainFm::M_ListAddClick() {
     // The typed lines become new entries after the current ones; the entries keep
     // their edits and FileLines stays the document as last read or written.
-    const std::vector<std::string> lines = splitLines(editorBytes(REdit2));
+    const std::vector<std::string> lines = splitLines(m_addBytes);
     changeEntries([&] {
         m_document.createFileLinesIfAbsent();
         m_document.appendEntries(lines);
     });
-    REdit2->clear();
+    clearAddEditor();
     if (m_document.entryCount() > 0) {
         selectEntry(static_cast<int>(m_document.entryCount()) - 1);
     } else {
@@ -205,7 +167,7 @@ void TMainFm::M_ListAddClick() {
 }
 
 void TMainFm::M_ListCancelClick() {
-    REdit2->clear();
+    clearAddEditor();
     EditMode = 0;
     UpdateModeControls();
     setStatusText(2, QString());
@@ -233,7 +195,7 @@ void TMainFm::M_ListDelClick() {
     if (m_ui.messageBox(this, question, UiServices::MessageType::Information,
                         UiServices::Buttons::YesNo) != UiServices::Answer::Yes)
         return;
-    showInBrowseEditor({});
+    clearBrowseEditor();
     changeEntries([&] { m_document.removeEntry(static_cast<std::size_t>(index)); });
     M_ListClick();
 }

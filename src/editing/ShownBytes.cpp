@@ -134,7 +134,7 @@ void ShownBytes::replay(EditedBytes& bytes, const Step& step, bool back) {
                  back ? step.unitsBefore : step.unitsAfter, from.size(), to.size());
 }
 
-std::u16string ShownBytes::shownText(std::string_view bytes, std::size_t position,
+std::u16string ShownBytes::text(std::string_view bytes, std::size_t position,
                                      std::size_t count) const {
     std::u16string text;
     text.reserve(count);
@@ -174,7 +174,7 @@ bool ShownBytes::undo(EditedBytes& bytes, std::size_t position, std::size_t adde
             continue;
         const std::size_t end = std::min(std::max(to, position + added), m_count);
         const std::size_t begin = std::min(std::min(from, position), end);
-        if (shownText(bytes.bytes(), begin, end - begin) == editor.text(begin, end - begin)) {
+        if (text(bytes.bytes(), begin, end - begin) == editor.text(begin, end - begin)) {
             m_steps.resize(m_steps.size() - taken);
             return true;
         }
@@ -183,6 +183,14 @@ bool ShownBytes::undo(EditedBytes& bytes, std::size_t position, std::size_t adde
     for (std::size_t i = taken; i > 0; --i)
         replay(bytes, m_steps[m_steps.size() - i], false);
     return false;
+}
+
+bool ShownBytes::undoesRedraw(const Shown& editor) const {
+    if (m_steps.empty() || m_steps.back().made.empty())
+        return false;
+    const Step& step = m_steps.back();
+    return editor.size == m_count - step.unitsAfter + step.made.size() &&
+           editor.text(step.position, step.made.size()) == step.made;
 }
 
 std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size_t position,
@@ -267,7 +275,7 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
                  at - windowOffset);
     m_steps.push_back({windowStart, oldUnits, readBack.size(), windowOffset,
                        std::move(bytesBefore),
-                       std::string(now.substr(windowOffset, at - windowOffset))});
+                       std::string(now.substr(windowOffset, at - windowOffset)), {}});
 
     std::u16string shown;
     if (pos > 0)
@@ -276,5 +284,6 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
     shown.append(following);
     if (readBack == shown)
         return std::nullopt;
+    m_steps.back().made = shown;
     return Change{windowStart, shown.size(), std::move(readBack)};
 }

@@ -44,6 +44,8 @@ public:
     std::size_t size() const { return m_count; }
     // Byte offset of the character at `position` (size() gives the end).
     std::size_t byteOffset(std::string_view bytes, std::size_t position) const;
+    // The shown text of `count` characters from `position`.
+    std::u16string text(std::string_view bytes, std::size_t position, std::size_t count) const;
 
     // A change of the editor's text: `count` characters at `position` are to become
     // `text`.
@@ -73,6 +75,10 @@ public:
     // no number of them does, nothing changes and it returns false: the undo is then
     // an edit like any other.
     bool undo(EditedBytes& bytes, std::size_t position, std::size_t added, const Shown& editor);
+    // True when the editor took back only the redrawing of the latest edit: it shows
+    // that edit as it was made, which the bytes cannot read back as. The edit itself
+    // is then to be undone too.
+    bool undoesRedraw(const Shown& editor) const;
 
 private:
     struct Checkpoint {
@@ -88,6 +94,7 @@ private:
         std::size_t offset;
         std::string bytesBefore;
         std::string bytesAfter;
+        std::u16string made; // the units as the edit made them, when they were redrawn
     };
 
     // The last checkpoint at or before `position`.
@@ -100,8 +107,6 @@ private:
                       std::size_t newBytes);
     // Puts a step's bytes back (`back`) or applies it again.
     void replay(EditedBytes& bytes, const Step& step, bool back);
-    // The shown text of `count` units from `position`.
-    std::u16string shownText(std::string_view bytes, std::size_t position, std::size_t count) const;
 
     std::vector<Checkpoint> m_checkpoints{{0, 0}};
     std::size_t m_count = 0;

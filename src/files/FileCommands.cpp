@@ -54,7 +54,7 @@ void TMainFm::loadDocument(const QString& fileName) {
     m_document.ReadMemoLines(toPath(fileName));
     FileName = fileName;
     changeEntries([this] { m_document.ParseDocument(); });
-    showInBrowseEditor({});
+    clearBrowseEditor();
     setStatusText(2, QString());
 }
 
@@ -65,7 +65,7 @@ void TMainFm::M_NewClick() {
         m_document.emptyFileLines();
     }
     changeEntries([this] { m_document.clearEntries(); });
-    showInBrowseEditor({});
+    clearBrowseEditor();
     FileName.clear();
     M_ListNewClick();
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
