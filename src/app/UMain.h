@@ -89,8 +89,9 @@ public:
     void M_SaveClick();
     void M_SaveAsClick();
     void ReloadFile();
-    // The unsaved-changes prompt when the document is modified; false: the command
-    // ends (Cancel, or a Yes that did not save).
+    // The unsaved-changes prompt when the document is modified or text typed in add
+    // mode is not stored yet; false: the command ends (Cancel, or a Yes that did not
+    // save). Yes stores the typed text first.
     bool askUnsavedChanges();
     // false: the window stays open.
     bool FormClose();

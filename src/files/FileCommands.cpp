@@ -28,9 +28,11 @@ bool TMainFm::typedButNotStored() const {
 }
 
 bool TMainFm::askUnsavedChanges() {
-    if (!IsModified())
+    // Text typed in the add editor but not stored yet is unsaved work as well.
+    const bool typed = typedButNotStored();
+    if (!typed && !IsModified())
         return true;
-    return answerUnsavedChanges();
+    return answerUnsavedChanges(typed);
 }
 
 bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
@@ -130,9 +132,7 @@ void TMainFm::M_SaveClick() { saveDocument(); }
 void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
 
 bool TMainFm::FormClose() {
-    // Text typed in the add editor but not stored yet is unsaved work as well.
-    const bool typed = typedButNotStored();
-    if ((typed || IsModified()) && !answerUnsavedChanges(typed))
+    if (!askUnsavedChanges())
         return false;
     try {
         SaveFormGeometry();

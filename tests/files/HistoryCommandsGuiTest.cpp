@@ -249,13 +249,14 @@ TEST(HistoryReopen, LeavesAddModeAndShowsThePathFirst) {
     w.M_ListNew->trigger();
     w.REdit2->setFocus();
     MainWindowFixture::commitText(w.REdit2, "typed");
+    f.ui.answers = {UiServices::Answer::No};
     w.HistMenus[1]->trigger();
-    EXPECT_TRUE(f.ui.boxes.empty());
+    EXPECT_EQ(f.ui.boxes.size(), 1u);
     EXPECT_EQ(w.FileName, b);
     EXPECT_EQ(titles(w), QStringList({"X", "Y", "Z"}));
     EXPECT_EQ(w.EditMode, 0);
     EXPECT_TRUE(w.REdit->isVisible());
-    EXPECT_TRUE(w.REdit2->toPlainText().isEmpty()); // the typed text is dropped
+    EXPECT_TRUE(w.REdit2->toPlainText().isEmpty()); // the typed text is dropped, as asked
     EXPECT_EQ(w.windowTitle(), "Folimar - " + b);
     EXPECT_EQ(w.statusText(1), "0 / 3");
     EXPECT_EQ(w.statusText(2), "");
@@ -306,6 +307,7 @@ TEST(HistoryReopen, AMissingFileShowsTheErrorAndKeepsTheDocumentAndItsName) {
     // Text typed in the add editor is not thrown away by a reopen that fails.
     w.M_ListNewClick();
     MainWindowFixture::commitText(w.REdit2, "draft");
+    f.ui.answers = {UiServices::Answer::No};
     w.HistMenus[1]->trigger();
     EXPECT_EQ(f.ui.errors, QStringList({"ﾌｧｲﾙが見つかりません"}));
     EXPECT_EQ(w.FileName, a);
