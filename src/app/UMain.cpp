@@ -413,7 +413,7 @@ void TMainFm::FormCreate() {
 
     std::exception_ptr failure;
     if (!m_options.arguments.isEmpty()) {
-        const QString fileName = m_options.arguments.first();
+        const QString fileName = fullPath(m_options.arguments.first());
         try {
             loadDocument(fileName);
             EditMode = 0;

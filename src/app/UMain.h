@@ -99,6 +99,9 @@ public:
     bool saveDocument();
     bool saveDocumentAs();
     static QString memoFilter();
+    // The full path of a file named relative to the working folder; FileName always
+    // holds one, so the history reopens the same file from anywhere.
+    static QString fullPath(const QString& fileName);
     // The last path component ends in ".ang", letter case as it stands.
     static bool hasScrambledExtension(const QString& fileName);
 

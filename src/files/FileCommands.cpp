@@ -7,6 +7,9 @@
 #include <QListView>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 const QString kMemoFilter = QStringLiteral(
@@ -16,6 +19,16 @@ const QString kMemoFilter = QStringLiteral(
 } // namespace
 
 QString TMainFm::memoFilter() { return kMemoFilter; }
+
+QString TMainFm::fullPath(const QString& fileName) {
+    if (fileName.isEmpty())
+        return fileName;
+    // Joined to the working folder as it is: ".." and links are the file system's
+    // business, not to be resolved by hand.
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(toPath(fileName), error);
+    return error ? fileName : fromPath(full);
+}
 
 bool TMainFm::hasScrambledExtension(const QString& fileName) {
     const QString name = fileNamePart(fileName);
@@ -81,7 +94,7 @@ void TMainFm::M_OpenClick() {
     if (chosen) {
         if (!askUnsavedChanges())
             return;
-        loadDocument(*chosen);
+        loadDocument(fullPath(*chosen));
         SetNameFirstTitle();
     }
     EditMode = 0;
@@ -114,7 +127,7 @@ bool TMainFm::saveDocumentAs() {
     const std::optional<QString> chosen = m_ui.saveFileName(this, SaveDialog1);
     if (!chosen)
         return false;
-    FileName = *chosen;
+    FileName = fullPath(*chosen);
     bool saved = false;
     try {
         saved = saveDocument();

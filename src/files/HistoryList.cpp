@@ -46,7 +46,22 @@ void HistoryList::clear() { write(Slots{}); }
 
 void HistoryList::write(const Slots& slots) {
     for (std::size_t i = 0; i < slotCount; ++i)
-        m_file.writeString(Keys::section, Keys::files[i], slots[i]);
+        m_file.writeString(Keys::section, Keys::files[i], storedForm(slots[i]));
+}
+
+std::string HistoryList::storedForm(std::string_view path) {
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool blankAround = !path.empty() && (isBlank(path.front()) || isBlank(path.back()));
+    const bool quoted = path.size() >= 2 && (path.front() == '"' || path.front() == '\'') &&
+                        path.back() == path.front();
+    if (!blankAround && !quoted)
+        return std::string(path);
+    std::string value;
+    value.reserve(path.size() + 2);
+    value.push_back('"');
+    value.append(path);
+    value.push_back('"');
+    return value;
 }
 
 bool HistoryList::asciiEqualsIgnoringCase(std::string_view a, std::string_view b) {

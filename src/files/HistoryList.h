@@ -38,6 +38,10 @@ public:
     // characters exactly.
     static bool asciiEqualsIgnoringCase(std::string_view a, std::string_view b);
 
+    // The value that reads back as `path`: the settings reader drops blanks around a
+    // value and one pair of quotes around it, so such a path goes inside double quotes.
+    static std::string storedForm(std::string_view path);
+
 private:
     void write(const Slots& slots);
 

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
@@ -316,4 +317,43 @@ TEST(HistoryReopen, AMissingFileShowsTheErrorAndKeepsTheDocumentAndItsName) {
     EXPECT_EQ(w.statusText(1), "0 / 2");
     EXPECT_EQ(w.EditMode, 1);
     EXPECT_EQ(w.REdit2->toPlainText(), "draft");
+}
+
+// FileName is always a full path, and the history gives back exactly the path it
+// recorded: a relative command-line path, a name ending in a blank, a name in quotes.
+TEST(HistoryReopen, EveryRecordedPathReopensTheSameFile) {
+    MainWindowFixture f;
+    const QString relative = f.writeFile("rel.txt", "R\r\n\r\n");
+    const QString blank = f.writeFile("memo.txt ", "B\r\n\r\n");
+    const QString quoted = f.writeFile("\"quoted\"", "Q\r\n\r\n");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(fromPath(f.dir()));
+    TMainFm& w = f.start({"rel.txt"});
+    QDir::setCurrent(before);
+    EXPECT_EQ(w.FileName, relative);
+    EXPECT_EQ(titles(w), QStringList({"R"}));
+    dropDownFileMenu(w);
+
+    f.ui.openChoices = {blank, quoted};
+    w.M_Open->trigger();
+    w.M_Open->trigger();
+    EXPECT_EQ(storedHistory(f), (Paths{quoted, blank, relative}));
+    EXPECT_NE(f.readFile("Folimar.ini").find("File1=\"" + toCp932(blank) + "\"\r\n"),
+              std::string::npos);
+
+    const std::pair<QString, const char*> reopened[] = {
+        {relative, "R"}, {blank, "B"}, {quoted, "Q"}, {relative, "R"}};
+    for (const auto& [path, title] : reopened) {
+        SCOPED_TRACE(path.toStdString());
+        dropDownFileMenu(w);
+        QAction* item = nullptr;
+        for (QAction* a : w.HistMenus)
+            if (a->isVisible() && a->data().toString() == path)
+                item = a;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(w.FileName, path);
+        EXPECT_EQ(titles(w), QStringList({title}));
+    }
+    EXPECT_TRUE(f.ui.errors.isEmpty());
 }

@@ -134,3 +134,31 @@ TEST_F(HistoryListTest, RefusedWriteStopsAtThatKey) {
     }
     EXPECT_EQ(readBytes(m_path), throughFile4);
 }
+
+// A path the settings reader would trim or unquote is stored inside double quotes, so
+// that it reads back as itself; any other path is stored as it is.
+TEST_F(HistoryListTest, EveryPathReadsBackAsItWasRecorded) {
+    struct Case {
+        const char* path;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"/m/memo.txt", "/m/memo.txt"},
+        {"/m/memo.txt ", "\"/m/memo.txt \""},
+        {" memo.txt", "\" memo.txt\""},
+        {"/m/tab\t", "\"/m/tab\t\""},
+        {"\"memo.txt\"", "\"\"memo.txt\"\""},
+        {"'memo.txt'", "\"'memo.txt'\""},
+        {"/m/\"q\"", "/m/\"q\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(HistoryList::storedForm(c.path), c.stored);
+        m_history.update(c.path);
+        EXPECT_EQ(m_history.read()[0], c.path);
+        // Recorded again, it is found and moves to the front instead of a copy.
+        const Slots again = m_history.update(c.path);
+        EXPECT_EQ(again[0], c.path);
+        EXPECT_NE(again[1], c.path);
+    }
+}
