@@ -242,6 +242,8 @@ private:
     void clearBrowseEditor() { showInBrowseEditor(-1); }
     void clearAddEditor();
     void addEditorChange(int position, int removed, int added);
+    // REdit's text stops being an entry's: what changes there is stored nowhere.
+    void detachBrowseEditor();
     // The prompt itself; Yes first stores the add editor's text when asked to.
     bool answerUnsavedChanges(bool storeTypedText = false);
     bool typedButNotStored() const;

@@ -61,6 +61,9 @@ void TMainFm::changeEntries(const std::function<void()>& change) {
         }
     } restore{this, m_selecting};
     m_selecting = true;
+    // The entry REdit shows may go or move; until one is shown again, the editor's text
+    // is its own.
+    detachBrowseEditor();
     change();
 }
 
@@ -123,15 +126,16 @@ void TMainFm::ListBox1Click() {
     UpdateModeControls();
 }
 
+void TMainFm::detachBrowseEditor() {
+    if (m_shownEntry >= 0 && static_cast<std::size_t>(m_shownEntry) < m_document.entryCount())
+        m_detachedBytes = m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body;
+    m_shownEntry = -1;
+}
+
 void TMainFm::REditChange(int position, int removed, int added) {
-    const int index = selectedIndex();
-    if (m_shownEntry >= 0 && (index != m_shownEntry || m_document.entryCount() == 0)) {
-        // No entry is selected any more: what is typed now is stored nowhere, so the
-        // editor's text goes on apart from the entry.
-        if (static_cast<std::size_t>(m_shownEntry) < m_document.entryCount())
-            m_detachedBytes = m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body;
-        m_shownEntry = -1;
-    }
+    // With no entry selected, what is typed is stored nowhere.
+    if (m_shownEntry >= 0 && selectedIndex() != m_shownEntry)
+        detachBrowseEditor();
     if (m_shownEntry >= 0) {
         EntryBytes target(m_document, static_cast<std::size_t>(m_shownEntry));
         m_browseText->apply(target, position, removed, added);
