@@ -237,9 +237,10 @@ private:
     QToolButton* addButton(const char* name, const QString& hint, const QString& iconName,
                            void (TMainFm::*handler)());
     void connectHandler(QAction* action, void (TMainFm::*handler)());
-    // REdit shows entry `index`, or nothing; REdit2 is emptied.
+    // REdit shows entry `index`, or nothing (-1).
     void showInBrowseEditor(int index);
     void clearBrowseEditor() { showInBrowseEditor(-1); }
+    // REdit2 and the bytes typed there are emptied.
     void clearAddEditor();
     void addEditorChange(int position, int removed, int added);
     // REdit's text stops being an entry's: what changes there is stored nowhere.
