@@ -1,6 +1,7 @@
 #include "app/UMain.h"
 
 #include "app/ButtonIcons.h"
+#include "editing/EditorText.h"
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
@@ -56,6 +57,10 @@ TMainFm::~TMainFm() {
     // The list view goes before the model it shows.
     if (ListBox1)
         ListBox1->setModel(nullptr);
+    // The editors outlive the members their change handlers use.
+    for (QPlainTextEdit* editor : {REdit, REdit2})
+        if (editor)
+            editor->document()->disconnect(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,14 +129,18 @@ void TMainFm::buildEditors() {
                 [this, editor](const QPoint& pos) {
                     PopupMenu2->popup(editor->viewport()->mapToGlobal(pos));
                 });
-        connect(editor->document(), &QTextDocument::contentsChange, this,
-                [this, editor](int position, int, int added) {
-                    normaliseTypedText(editor, position, added);
-                });
     }
-    connect(REdit, &QPlainTextEdit::textChanged, this, [this] {
-        runGuarded([this] { REditChange(); });
-    });
+    // Every change of an editor's text goes into the bytes it shows.
+    m_browseText = std::make_unique<EditorText>(REdit, m_programChanges);
+    m_addText = std::make_unique<EditorText>(REdit2, m_programChanges);
+    connect(REdit->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                runGuarded([&] { REditChange(position, removed, added); });
+            });
+    connect(REdit2->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+                runGuarded([&] { addEditorChange(position, removed, added); });
+            });
 
     for (QWidget* w : {static_cast<QWidget*>(ListBox1), ListBox1->viewport(),
                        static_cast<QWidget*>(REdit), REdit->viewport(),
@@ -363,7 +372,7 @@ void TMainFm::FormCreate() {
 
     std::exception_ptr failure;
     if (!m_options.arguments.isEmpty()) {
-        const QString fileName = m_options.arguments.first();
+        const QString fileName = fullPath(m_options.arguments.first());
         try {
             loadDocument(fileName);
             EditMode = Mode::Browse;

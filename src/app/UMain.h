@@ -2,6 +2,7 @@
 
 #include "app/CommandTable.h"
 #include "document/MemoDocument.h"
+#include "editing/ProgramChange.h"
 #include "platform/UiServices.h"
 
 #include <QMainWindow>
@@ -11,7 +12,9 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class IniFile;
@@ -24,6 +27,7 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class EditorText;
 class TAboutFm;
 class TSetFm;
 class TitleListDelegate;
@@ -89,7 +93,9 @@ public:
     // ---- entry editing (editing/EntryCommands.cpp) ----
     void UpdateModeControls();
     void ListBox1Click();
-    void REditChange();
+    // A change of REdit's text, as its document reports it: stored into the selected
+    // entry's body.
+    void REditChange(int position, int removed, int added);
     void M_ListNewClick();
     void M_ListAddClick();
     void M_ListCancelClick();
@@ -98,9 +104,11 @@ public:
     int selectedIndex() const;
     void selectEntry(int index); // as the user would, running ListBox1Click
     static QString deleteQuestion(const std::string& title);
-    // The editor's text as it is stored: lines joined by CR LF, code page 932.
-    static std::string editorBytes(const QPlainTextEdit* editor);
-    static void showBytes(QPlainTextEdit* editor, const std::string& bytes);
+    // The bytes of the text typed into the add editor, as they will be stored.
+    const std::string& addEditorBytes() const { return m_addBytes; }
+    // Changes the program makes to an editor run under a ProgramChange on this depth
+    // (find's bold runs, the word-wrap switch): they are never edits.
+    ProgramChange::Depth& programChanges() { return m_programChanges; }
 
     // ---- clipboard and word wrap (editing/EditCommands.cpp) ----
     void M_EditClick();
@@ -116,8 +124,9 @@ public:
     void M_SaveClick();
     void M_SaveAsClick();
     void ReloadFile();
-    // The unsaved-changes prompt when the document is modified; false: the command
-    // ends (Cancel, or a Yes that did not save).
+    // The unsaved-changes prompt when the document is modified or text typed in add
+    // mode is not stored yet; false: the command ends (Cancel, or a Yes that did not
+    // save). Yes stores the typed text first.
     bool askUnsavedChanges();
     // false: the window stays open.
     bool FormClose();
@@ -125,6 +134,9 @@ public:
     bool saveDocument();
     bool saveDocumentAs();
     static QString memoFilter();
+    // The full path of a file named relative to the working folder; FileName always
+    // holds one, so the history reopens the same file from anywhere.
+    static QString fullPath(const QString& fileName);
     // The last path component ends in ".ang", letter case as it stands.
     static bool hasScrambledExtension(const QString& fileName);
 
@@ -275,8 +287,14 @@ private:
     void buildStatusBar();
     void runShortcut(const CommandTable::Command& command);
     bool isCommandShortcut(const QKeyEvent* key) const;
-    void normaliseTypedText(QPlainTextEdit* editor, int position, int added);
-    void showInBrowseEditor(const std::string& bytes);
+    // REdit shows entry `index`, or nothing (-1).
+    void showInBrowseEditor(int index);
+    void clearBrowseEditor() { showInBrowseEditor(-1); }
+    // REdit2 and the bytes typed there are emptied.
+    void clearAddEditor();
+    void addEditorChange(int position, int removed, int added);
+    // REdit's text stops being an entry's: what changes there is stored nowhere.
+    void detachBrowseEditor();
     // The prompt itself; Yes first stores the add editor's text when asked to.
     bool answerUnsavedChanges(bool storeTypedText = false);
     bool typedButNotStored() const;
@@ -298,8 +316,12 @@ private:
     std::array<QLabel*, 4> m_panels{};
     QWidget* m_panelStrip = nullptr;
     CommandSpy m_commandSpy;
-    bool m_showing = false;   // an entry is being put into REdit: not an edit
-    bool m_normalising = false;
     bool m_selecting = false; // the program itself moves the selection
     bool m_stayOnTop = false;
+    ProgramChange::Depth m_programChanges;
+    std::unique_ptr<EditorText> m_browseText;
+    std::unique_ptr<EditorText> m_addText;
+    int m_shownEntry = -1;       // the entry REdit shows, -1: none
+    std::string m_detachedBytes; // what REdit shows when no entry is selected
+    std::string m_addBytes;      // what REdit2 shows
 };

@@ -20,6 +20,13 @@ void MemoDocument::setBody(std::size_t index, std::string body) {
         m_observer->entryChanged(index);
 }
 
+void MemoDocument::replaceInBody(std::size_t index, std::size_t offset, std::size_t count,
+                                 std::string_view bytes) {
+    m_entries[index]->Body.replace(offset, count, bytes);
+    if (m_observer)
+        m_observer->entryChanged(index);
+}
+
 void MemoDocument::removeEntry(std::size_t index) {
     if (m_observer)
         m_observer->entryAboutToBeRemoved(index);
@@ -74,13 +81,23 @@ void MemoDocument::createFileLinesIfAbsent() {
 }
 
 void MemoDocument::emptyFileLines() {
-    if (m_fileLines)
+    if (m_fileLines) {
         m_fileLines->clear();
+        m_trailer.clear();
+    }
 }
 
 void MemoDocument::ReadMemoLines(const std::filesystem::path& path) {
     // Nothing is replaced until the whole file is in: a failed read keeps the baseline.
-    m_fileLines = FileLines::fromFileContents(FileIo::readAll(path));
+    std::string contents = FileIo::readAll(path);
+    std::string trailer;
+    if (const void* eof = std::memchr(contents.data(), 0x1A, contents.size())) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(eof) - contents.data());
+        trailer.assign(contents, at);
+        contents.resize(at);
+    }
+    m_fileLines = FileLines::fromFileContents(std::move(contents));
+    m_trailer = std::move(trailer);
 }
 
 void MemoDocument::ParseDocument() {
@@ -119,45 +136,55 @@ void MemoDocument::ParseDocument() {
         m_observer->entriesReset();
 }
 
+std::string_view MemoDocument::lineEndToComplete(std::string_view body) {
+    if (body.empty() || body.back() == '\r' || body.ends_with(kCrLf))
+        return {};
+    return kCrLf;
+}
+
 bool MemoDocument::IsModified() const {
     if (!m_fileLines)
         return false;
     // Compare the entries' written form against the baseline piece by piece, without
     // building it.
-    const std::string& baseline = m_fileLines->text();
-    const char* const d = baseline.data();
-    const std::size_t n = baseline.size();
+    const std::string_view baseline = m_fileLines->text();
     std::size_t offset = 0;
+    auto matches = [&](std::string_view piece) {
+        if (baseline.substr(offset, piece.size()) != piece)
+            return false;
+        offset += piece.size();
+        return true;
+    };
     for (const auto& entry : m_entries) {
         const std::string& body = entry->Body;
-        if (body.size() + 2 > n - offset)
+        if (!matches(body) || !matches(lineEndToComplete(body)) || !matches(kCrLf))
             return true;
-        if (std::memcmp(d + offset, body.data(), body.size()) != 0)
-            return true;
-        offset += body.size();
-        if (d[offset] != '\r' || d[offset + 1] != '\n')
-            return true;
-        offset += 2;
     }
-    return offset != n;
+    return offset != baseline.size();
 }
 
-std::string MemoDocument::writtenText() const {
+std::string MemoDocument::entriesText() const {
     std::size_t total = 0;
     for (const auto& entry : m_entries)
-        total += entry->Body.size() + 2;
+        total += entry->Body.size() + 4;
     std::string text;
-    text.reserve(total);
+    text.reserve(total + m_trailer.size());
     for (const auto& entry : m_entries) {
         text.append(entry->Body);
+        text.append(lineEndToComplete(entry->Body));
         text.append(kCrLf, 2);
     }
     return text;
 }
 
+std::string MemoDocument::writtenText() const { return entriesText() + m_trailer; }
+
 void MemoDocument::WriteMemoFile(const std::filesystem::path& path) {
-    std::string text = writtenText();
+    std::string text = entriesText();
+    const std::size_t entriesSize = text.size();
+    text.append(m_trailer);
     FileIo::replaceAtomically(path, text);
     // Only a document that is really on disk becomes the baseline.
+    text.resize(entriesSize);
     m_fileLines = FileLines::fromWrittenText(std::move(text));
 }

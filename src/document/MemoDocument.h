@@ -41,6 +41,10 @@ public:
     const TData& entry(std::size_t index) const { return *m_entries[index]; }
     // Stores an edit: the body changes, the title stays.
     void setBody(std::size_t index, std::string body);
+    // Stores an edit of part of a body: `count` bytes at `offset` become `bytes`; every
+    // other byte of the body stays as it is.
+    void replaceInBody(std::size_t index, std::size_t offset, std::size_t count,
+                       std::string_view bytes);
     void removeEntry(std::size_t index);
     void clearEntries();
     // Splits `lines` into entries as the parser does (runs of non-empty lines, each
@@ -53,13 +57,18 @@ public:
     bool hasFileLines() const { return m_fileLines.has_value(); }
     const FileLines* fileLines() const { return m_fileLines ? &*m_fileLines : nullptr; }
     void createFileLinesIfAbsent();
-    // Empties FileLines when it exists (it goes on existing); never creates it.
+    // Empties FileLines when it exists (it goes on existing), and the trailer with it;
+    // never creates it.
     void emptyFileLines();
     void setFileLines(FileLines lines) { m_fileLines = std::move(lines); }
 
+    // The file's bytes from its first 0x1A on, which are not text: kept as they were
+    // read and written back after the entries.
+    const std::string& trailer() const { return m_trailer; }
+
     // --- the document's file operations ---
-    // Reads the memo file at `path` into FileLines. On failure raises IoError and
-    // leaves FileLines as it was.
+    // Reads the memo file at `path` into FileLines and the trailer. On failure raises
+    // IoError and leaves both as they were.
     void ReadMemoLines(const std::filesystem::path& path);
     // Rebuilds every entry from FileLines (no FileLines: no entries).
     void ParseDocument();
@@ -69,11 +78,19 @@ public:
     // after the file is in place. On failure raises IoError and changes nothing.
     void WriteMemoFile(const std::filesystem::path& path);
 
-    // The bytes the writer produces for the current entries.
+    // The bytes the writer produces: the entries, then the trailer.
     std::string writtenText() const;
 
+    // What the writer puts after a body before the CR LF that follows every entry: a
+    // CR LF of its own when the body is not empty and its last line has no line end,
+    // so that an edited entry never runs into the next one.
+    static std::string_view lineEndToComplete(std::string_view body);
+
 private:
+    std::string entriesText() const;
+
     std::vector<std::unique_ptr<TData>> m_entries;
     std::optional<FileLines> m_fileLines;
+    std::string m_trailer;
     Observer* m_observer = nullptr;
 };

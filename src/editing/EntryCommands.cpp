@@ -2,6 +2,9 @@
 #include "app/UMain.h"
 
 #include "editing/CountChars.h"
+#include "editing/EditorText.h"
+#include "editing/EntryBytes.h"
+#include "editing/StringBytes.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
 #include "platform/QtText.h"
@@ -11,8 +14,6 @@
 #include <QAction>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -61,6 +62,9 @@ void TMainFm::changeEntries(const std::function<void()>& change) {
         }
     } restore{this, m_selecting};
     m_selecting = true;
+    // The entry REdit shows may go or move; until one is shown again, the editor's text
+    // is its own.
+    detachBrowseEditor();
     change();
 }
 
@@ -72,70 +76,22 @@ void TMainFm::selectEntry(int index) {
     ListBox1Click();
 }
 
-std::string TMainFm::editorBytes(const QPlainTextEdit* editor) {
-    const QString raw = editor->document()->toRawText();
-    std::u16string text;
-    text.reserve(static_cast<std::size_t>(raw.size()) + 64);
-    for (QChar c : raw) {
-        const char16_t u = c.unicode();
-        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator) {
-            text.push_back(u'\r');
-            text.push_back(u'\n');
-        } else {
-            text.push_back(u);
-        }
-    }
-    return ShiftJis::encode(text);
+void TMainFm::showInBrowseEditor(int index) {
+    // Showing is not editing: the entry's bytes stay as they are.
+    m_shownEntry = index;
+    m_detachedBytes.clear();
+    m_browseText->show(index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body)
+                                  : std::string_view());
 }
 
-void TMainFm::showBytes(QPlainTextEdit* editor, const std::string& bytes) {
-    QString text = fromCp932(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    editor->setPlainText(text);
+void TMainFm::clearAddEditor() {
+    m_addBytes.clear();
+    m_addText->show({});
 }
 
-void TMainFm::showInBrowseEditor(const std::string& bytes) {
-    // Putting text into REdit is not an edit: the entry's bytes stay as they are.
-    m_showing = true;
-    showBytes(REdit, bytes);
-    m_showing = false;
-}
-
-void TMainFm::normaliseTypedText(QPlainTextEdit* editor, int position, int added) {
-    if (m_showing || m_normalising)
-        return;
-    QTextDocument* doc = editor->document();
-    const int last = doc->characterCount() - 1; // the final paragraph separator is not text
-    auto isEscape = [doc](int at) {
-        const char16_t c = doc->characterAt(at).unicode();
-        return c >= ShiftJis::escapeBase && c < ShiftJis::escapeBase + 0x80;
-    };
-    // An undecodable byte next to the change may pair with its neighbour once stored,
-    // so the characters on both sides take part when they are such bytes.
-    int start = position;
-    int end = std::min(position + std::max(added, 0), last);
-    if (start > 0 && isEscape(start - 1))
-        --start;
-    if (end > start && end < last && isEscape(end - 1))
-        ++end;
-    if (end <= start)
-        return;
-    QTextCursor cursor(doc);
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    const QString shown = cursor.selectedText();
-    QString typed = shown;
-    typed.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    typed.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    const QString stored = asStored(typed);
-    if (stored == typed && !shown.contains(QChar::LineSeparator))
-        return;
-    // What the editor shows is what will be saved: turn the new text into its stored form.
-    m_normalising = true;
-    cursor.joinPreviousEditBlock();
-    cursor.insertText(stored);
-    cursor.endEditBlock();
-    m_normalising = false;
+void TMainFm::addEditorChange(int position, int removed, int added) {
+    StringBytes target(m_addBytes);
+    m_addText->apply(target, position, removed, added);
 }
 
 void TMainFm::UpdateModeControls() {
@@ -151,24 +107,34 @@ void TMainFm::UpdateModeControls() {
 
 void TMainFm::ListBox1Click() {
     const int index = selectedIndex();
-    if (index >= 0) {
-        showInBrowseEditor(m_document.entry(static_cast<std::size_t>(index)).Body);
-    }
+    if (index >= 0)
+        showInBrowseEditor(index);
     setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
-    const std::string shown =
-        index >= 0 ? m_document.entry(static_cast<std::size_t>(index)).Body : editorBytes(REdit);
-    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
+    const std::string_view shown =
+        m_shownEntry >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
+                          : std::string_view(m_detachedBytes);
+    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(std::string(shown))) +
                          QStringLiteral(" 文字"));
     UpdateModeControls();
 }
 
-void TMainFm::REditChange() {
-    if (m_showing)
-        return;
-    const int index = selectedIndex();
-    if (m_document.entryCount() == 0 || index < 0)
-        return;
-    m_document.setBody(static_cast<std::size_t>(index), editorBytes(REdit));
+void TMainFm::detachBrowseEditor() {
+    if (m_shownEntry >= 0 && static_cast<std::size_t>(m_shownEntry) < m_document.entryCount())
+        m_detachedBytes = m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body;
+    m_shownEntry = -1;
+}
+
+void TMainFm::REditChange(int position, int removed, int added) {
+    // With no entry selected, what is typed is stored nowhere.
+    if (m_shownEntry >= 0 && selectedIndex() != m_shownEntry)
+        detachBrowseEditor();
+    if (m_shownEntry >= 0) {
+        EntryBytes target(m_document, static_cast<std::size_t>(m_shownEntry));
+        m_browseText->apply(target, position, removed, added);
+    } else {
+        StringBytes target(m_detachedBytes);
+        m_browseText->apply(target, position, removed, added);
+    }
 }
 
 void TMainFm::M_ListNewClick() {
@@ -181,12 +147,12 @@ void TMainFm::M_ListNewClick() {
 void TMainFm::M_ListAddClick() {
     // The typed lines become new entries after the current ones; the entries keep
     // their edits and FileLines stays the document as last read or written.
-    const std::vector<std::string> lines = splitLines(editorBytes(REdit2));
+    const std::vector<std::string> lines = splitLines(m_addBytes);
     changeEntries([&] {
         m_document.createFileLinesIfAbsent();
         m_document.appendEntries(lines);
     });
-    REdit2->clear();
+    clearAddEditor();
     if (m_document.entryCount() > 0) {
         selectEntry(static_cast<int>(m_document.entryCount()) - 1);
     } else {
@@ -202,7 +168,7 @@ void TMainFm::M_ListAddClick() {
 }
 
 void TMainFm::M_ListCancelClick() {
-    REdit2->clear();
+    clearAddEditor();
     EditMode = Mode::Browse;
     UpdateModeControls();
     setStatusText(2, QString());
@@ -224,7 +190,7 @@ void TMainFm::M_ListDelClick() {
     if (m_ui.messageBox(this, question, UiServices::MessageType::Information,
                         UiServices::Buttons::YesNo) != UiServices::Answer::Yes)
         return;
-    showInBrowseEditor({});
+    clearBrowseEditor();
     changeEntries([&] { m_document.removeEntry(static_cast<std::size_t>(index)); });
     M_ListClick();
 }

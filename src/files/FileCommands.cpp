@@ -6,6 +6,9 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 const QString kMemoFilter = QStringLiteral(
@@ -15,6 +18,16 @@ const QString kMemoFilter = QStringLiteral(
 } // namespace
 
 QString TMainFm::memoFilter() { return kMemoFilter; }
+
+QString TMainFm::fullPath(const QString& fileName) {
+    if (fileName.isEmpty())
+        return fileName;
+    // Joined to the working folder as it is: ".." and links are the file system's
+    // business, not to be resolved by hand.
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(toPath(fileName), error);
+    return error ? fileName : fromPath(full);
+}
 
 bool TMainFm::hasScrambledExtension(const QString& fileName) {
     const QString name = fileNamePart(fileName);
@@ -27,9 +40,11 @@ bool TMainFm::typedButNotStored() const {
 }
 
 bool TMainFm::askUnsavedChanges() {
-    if (!IsModified())
+    // Text typed in the add editor but not stored yet is unsaved work as well.
+    const bool typed = typedButNotStored();
+    if (!typed && !IsModified())
         return true;
-    return answerUnsavedChanges();
+    return answerUnsavedChanges(typed);
 }
 
 bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
@@ -53,7 +68,7 @@ void TMainFm::loadDocument(const QString& fileName) {
     m_document.ReadMemoLines(toPath(fileName));
     FileName = fileName;
     changeEntries([this] { m_document.ParseDocument(); });
-    showInBrowseEditor({});
+    clearBrowseEditor();
     setStatusText(2, QString());
 }
 
@@ -64,7 +79,7 @@ void TMainFm::M_NewClick() {
         m_document.emptyFileLines();
     }
     changeEntries([this] { m_document.clearEntries(); });
-    showInBrowseEditor({});
+    clearBrowseEditor();
     FileName.clear();
     M_ListNewClick();
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
@@ -78,7 +93,7 @@ void TMainFm::M_OpenClick() {
     if (chosen) {
         if (!askUnsavedChanges())
             return;
-        loadDocument(*chosen);
+        loadDocument(fullPath(*chosen));
         SetNameFirstTitle();
     }
     EditMode = Mode::Browse;
@@ -111,7 +126,7 @@ bool TMainFm::saveDocumentAs() {
     const std::optional<QString> chosen = m_ui.saveFileName(this, SaveDialog1);
     if (!chosen)
         return false;
-    FileName = *chosen;
+    FileName = fullPath(*chosen);
     bool saved = false;
     try {
         saved = saveDocument();
@@ -129,9 +144,7 @@ void TMainFm::M_SaveClick() { saveDocument(); }
 void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
 
 bool TMainFm::FormClose() {
-    // Text typed in the add editor but not stored yet is unsaved work as well.
-    const bool typed = typedButNotStored();
-    if ((typed || IsModified()) && !answerUnsavedChanges(typed))
+    if (!askUnsavedChanges())
         return false;
     try {
         SaveFormGeometry();

@@ -60,7 +60,7 @@ void TMainFm::HistMenuClick(int slot) {
     if (!askUnsavedChanges())
         return;
     const QString previous = FileName;
-    FileName = HistMenus[static_cast<std::size_t>(slot)]->data().toString();
+    FileName = fullPath(HistMenus[static_cast<std::size_t>(slot)]->data().toString());
     try {
         ReloadFile();
     } catch (...) {

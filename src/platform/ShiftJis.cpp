@@ -42,20 +42,37 @@ std::uint16_t codeAfterLoneLead(unsigned lead, char16_t c) {
     return code;
 }
 
-}  // namespace
 
-std::u16string ShiftJis::decode(std::string_view bytes) {
-    // Each byte read on its own: ASCII, a half-width katakana or the byte's escape.
-    static const std::array<char16_t, 256> byteAlone = [] {
-        std::array<char16_t, 256> table{};
+// Each byte read on its own: ASCII, a half-width katakana or the byte's escape.
+const std::array<char16_t, 256>& byteAloneTable() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
         for (unsigned b = 0; b < 0x80; ++b)
-            table[b] = static_cast<char16_t>(b);
+            t[b] = static_cast<char16_t>(b);
         for (unsigned b = 0x80; b < 0x100; ++b) {
             const char16_t single = kCp932SingleByte[b - 0x80];
-            table[b] = single ? single : static_cast<char16_t>(escapeBase + (b - 0x80));
+            t[b] = single ? single : static_cast<char16_t>(ShiftJis::escapeBase + (b - 0x80));
         }
-        return table;
+        return t;
     }();
+    return table;
+}
+
+}  // namespace
+
+ShiftJis::Decoded ShiftJis::decodeAt(std::string_view bytes, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte >= 0x80 && at + 1 < bytes.size()) {
+        if (const char16_t paired =
+                kCp932DoubleByte[kCp932LeadRow[byte] * 256u +
+                                 static_cast<unsigned char>(bytes[at + 1])])
+            return {paired, 2};
+    }
+    return {byteAloneTable()[byte], 1};
+}
+
+std::u16string ShiftJis::decode(std::string_view bytes) {
+    const std::array<char16_t, 256>& byteAlone = byteAloneTable();
 
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();

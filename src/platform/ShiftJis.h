@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,14 @@ class ShiftJis {
 public:
     static std::u16string decode(std::string_view bytes);
     static std::string encode(std::u16string_view text);
+
+    // The one character decode() reads at `at` (which must be inside `bytes`) and the
+    // number of bytes it takes: 2 for a mapped pair, else 1.
+    struct Decoded {
+        char16_t unit;
+        std::size_t length;
+    };
+    static Decoded decodeAt(std::string_view bytes, std::size_t at);
 
     // First byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
     static constexpr bool isLeadByte(unsigned char byte) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +32,12 @@ std::vector<std::string> readByteByByte(std::string_view b) {
     return lines;
 }
 
-std::string joinWithCrLf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text.append(line);
+// The buffer the reading rules give: the text up to the first 0x1A with its own line
+// ends, the last line ended by CR LF when it has no line end.
+std::string keptText(std::string_view b) {
+    std::string text(b.substr(0, std::min(b.find('\x1A'), b.size())));
+    if (!text.empty() && text.back() != '\r' && !text.ends_with("\r\n"))
         text.append("\r\n");
-    }
     return text;
 }
 
@@ -56,7 +58,7 @@ void expectConsistent(const FileLines& lines, const std::vector<std::string>& ex
                       std::string_view input) {
     EXPECT_EQ(lines.lines(), expected) << printable(input);
     EXPECT_EQ(lines.size(), expected.size()) << printable(input);
-    EXPECT_EQ(lines.text(), joinWithCrLf(expected)) << printable(input);
+    EXPECT_EQ(lines.text(), keptText(input)) << printable(input);
 }
 
 } // namespace
@@ -75,7 +77,7 @@ TEST(FileLines, FileBytesFollowTheReadingRulesForEveryShortInput) {
                 input.push_back(alphabet[d]);
             const FileLines lines = FileLines::fromFileBytes(input);
             expectConsistent(lines, readByteByByte(input), input);
-            // Lines read from a file hold no CR, so the buffer reads back as itself.
+            // The buffer reads back as itself.
             EXPECT_EQ(FileLines::fromWrittenText(lines.text()), lines) << printable(input);
             if (::testing::Test::HasFailure())
                 return;
@@ -110,11 +112,11 @@ TEST(FileLines, LongLinesAndLongRunsOfLineEnds) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
-        expectConsistent(FileLines::fromFileBytes(t.input), readByteByByte(t.input), t.name);
+        expectConsistent(FileLines::fromFileBytes(t.input), readByteByByte(t.input), t.input);
     }
 }
 
-TEST(FileLines, WrittenTextSplitsAtEveryCrLfPair) {
+TEST(FileLines, WrittenTextSplitsAtEveryCrAndKeepsItsLineEnds) {
     struct Case {
         const char* name;
         std::string text;
@@ -124,9 +126,9 @@ TEST(FileLines, WrittenTextSplitsAtEveryCrLfPair) {
         {"empty", "", {}},
         {"entry and separator", "A\r\na1\r\n\r\n", {"A", "a1", ""}},
         {"only empty lines", "\r\n\r\n", {"", ""}},
-        {"CR before the pair stays in the line", "A\r\r\n", {"A\r"}},
+        {"a lone CR, then CR LF", "A\r\r\n", {"A", ""}},
         {"lone LF stays in the line", "\nA\nB\n\r\n", {"\nA\nB\n"}},
-        {"lone CR inside a line", "A\rB\r\n", {"A\rB"}},
+        {"a lone CR ends a line", "A\rB\r\n", {"A", "B"}},
         {"NUL inside a line", "A\0B\r\n"s, {"A\0B"s}},
         {"missing final CR LF still gives a last line", "A\r\nB", {"A", "B"}},
     };
@@ -135,7 +137,7 @@ TEST(FileLines, WrittenTextSplitsAtEveryCrLfPair) {
         const FileLines lines = FileLines::fromWrittenText(c.text);
         EXPECT_EQ(lines.lines(), c.lines);
         EXPECT_EQ(lines.size(), c.lines.size());
-        EXPECT_EQ(lines.text(), joinWithCrLf(c.lines));
+        EXPECT_EQ(lines.text(), keptText(c.text));
     }
 }
 

@@ -146,7 +146,8 @@ TEST_F(MemoDocumentTest, ChangeCheckComparesTheWrittenEntriesWithFileLines) {
         {"written after reading a non-canonical file", "A\r\na1\r\n\r\nB\r\n", Step::Write, false},
         {"entry shown: its text stored back unchanged", kCanonical, Step::ShowUnchanged, false},
         {"entry edited", kCanonical, Step::Edit, true},
-        {"last line break removed in the editor", kCanonical, Step::DropFinalLineBreak, true},
+        {"last line break removed in the editor: written the same", kCanonical,
+         Step::DropFinalLineBreak, false},
         {"entry removed", kCanonical, Step::Remove, true},
         {"entry appended", kCanonical, Step::Append, true},
         {"new document: FileLines and entries emptied", kCanonical, Step::New, false},
@@ -191,11 +192,17 @@ TEST_F(MemoDocumentTest, WritesEveryBodyFollowedByCrLf) {
          {"A", "a1", "", "B", ""},
          {{"A", "A\r\na1\r\n"}, {"B", "B\r\n"}}},
         {"no entries", {}, "", {}, {}},
-        {"a body without final CR LF runs into the next entry",
+        {"a body without a final line end gets one and stays apart from the next",
          {"A\r\na1", "B\r\n"},
-         "A\r\na1\r\nB\r\n\r\n",
-         {"A", "a1", "B", ""},
-         {{"A", "A\r\na1\r\nB\r\n"}}},
+         "A\r\na1\r\n\r\nB\r\n\r\n",
+         {"A", "a1", "", "B", ""},
+         {{"A", "A\r\na1\r\n"}, {"B", "B\r\n"}}},
+        {"a lone CR ends a body's last line", {"A\r", "B\r\n"}, "A\r\r\nB\r\n\r\n",
+         {"A", "", "B", ""},
+         {{"A", "A\r"}, {"B", "B\r\n"}}},
+        {"a bare LF does not", {"A\n", "B\r\n"}, "A\n\r\n\r\nB\r\n\r\n",
+         {"A\n", "", "B", ""},
+         {{"A\n", "A\n\r\n"}, {"B", "B\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +250,49 @@ TEST_F(MemoDocumentTest, ReadThenWriteKeepsEveryByte) {
     doc.WriteMemoFile(copy);
     EXPECT_EQ(readBytes(copy), original);
     EXPECT_FALSE(doc.IsModified());
+}
+
+// A lone CR and the bytes from the first 0x1A on come back as they were, however the
+// entries change; a new document has no trailer.
+TEST_F(MemoDocumentTest, LoneCrLineEndsAndTheBytesAfterCtrlZAreKept) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t entries;
+        std::string trailer;
+        std::string edited; // after entry 0 became "E\r\n"
+    };
+    const Case cases[] = {
+        {"lone CR inside an entry", "A\ra1\r\n\r\nB\rb1\r\r\n", 2, "",
+         "E\r\n\r\nB\rb1\r\r\n"},
+        {"the classic single Ctrl+Z", "A\r\n\r\n\x1A", 1, "\x1A", "E\r\n\r\n\x1A"},
+        {"text after Ctrl+Z", "A\r\n\r\n\x1A" "B\r\n\r\n\x1A\x1A", 1, "\x1A" "B\r\n\r\n\x1A\x1A",
+         "E\r\n\r\n\x1A" "B\r\n\r\n\x1A\x1A"},
+        {"nothing before Ctrl+Z", "\x1A" "A\r\n", 0, "\x1A" "A\r\n", "\x1A" "A\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = fileWith("kept.flm", c.bytes);
+        MemoDocument doc;
+        doc.ReadMemoLines(path);
+        doc.ParseDocument();
+        EXPECT_EQ(doc.entryCount(), c.entries);
+        EXPECT_EQ(doc.trailer(), c.trailer);
+        EXPECT_FALSE(doc.IsModified());
+        doc.WriteMemoFile(path);
+        EXPECT_EQ(readBytes(path), c.bytes);
+
+        if (doc.entryCount() > 0)
+            doc.setBody(0, "E\r\n");
+        doc.WriteMemoFile(path);
+        EXPECT_EQ(readBytes(path), c.edited);
+        EXPECT_FALSE(doc.IsModified());
+
+        doc.emptyFileLines();
+        doc.clearEntries();
+        EXPECT_EQ(doc.trailer(), "");
+        EXPECT_EQ(doc.writtenText(), "");
+    }
 }
 
 TEST_F(MemoDocumentTest, FailedReadRaisesIoErrorAndKeepsFileLines) {

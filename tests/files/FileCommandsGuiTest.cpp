@@ -479,6 +479,71 @@ TEST(FilePrompt, ClosingWithTypedButUnstoredTextAsksToo) {
             EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
             EXPECT_EQ(w.REdit2->toPlainText(), "N\nn");
             EXPECT_EQ(f.readFile("Folimar.ini"), iniBefore);
+// Text typed in add mode and not stored is unsaved work for every command that would
+// discard the document: the prompt asks, Yes stores it and saves, Cancel keeps it all,
+// No goes on as the command does without it.
+TEST(FilePrompt, TypedButUnstoredTextIsUnsavedWork) {
+    const Command commands[] = {Command::New, Command::Open, Command::HistoryItem, Command::Close};
+    const Answer answers[] = {Answer::Yes, Answer::No, Answer::Cancel, Answer::Closed};
+    for (const Command command : commands) {
+        for (const Answer answer : answers) {
+            SCOPED_TRACE(std::string(name(command)) + " / " +
+                         std::to_string(static_cast<int>(answer)));
+            MainWindowFixture f;
+            const QString other = f.writeFile("other.txt", kOther);
+            IniFile(iniPath(f)).writeString("History", "File0", toCp932(other));
+            const QString doc = f.writeFile("doc.txt", kTwo);
+            TMainFm& w = f.start({doc});
+            w.M_FileClick();
+            w.M_ListNew->trigger();
+            typeInto(w.REdit2, "N");
+            QTest::keyClick(w.REdit2, Qt::Key_Return);
+            typeInto(w.REdit2, "n");
+            ASSERT_FALSE(w.IsModified());
+
+            f.ui.answers = {answer};
+            switch (command) {
+            case Command::New: w.M_New->trigger(); break;
+            case Command::Open:
+                f.ui.openChoices = {other};
+                w.M_Open->trigger();
+                break;
+            case Command::HistoryItem: w.HistMenus[1]->trigger(); break;
+            case Command::Close: w.close(); break;
+            }
+            ASSERT_EQ(f.ui.boxes.size(), 1u);
+            EXPECT_EQ(f.ui.boxes[0].text, kPrompt);
+            EXPECT_EQ(f.ui.unexpected, 0);
+            EXPECT_EQ(f.readFile("doc.txt"), answer == Answer::Yes ? kTwo + "N\r\nn\r\n\r\n" : kTwo);
+
+            if (answer == Answer::Cancel || answer == Answer::Closed) {
+                EXPECT_EQ(w.FileName, doc);
+                EXPECT_EQ(titles(w), QStringList({"A", "B"}));
+                EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
+                EXPECT_EQ(w.REdit2->toPlainText(), "N\nn");
+                EXPECT_TRUE(w.isVisible());
+                continue;
+            }
+            // The command went on; the typed text was stored (Yes) or stays where the
+            // command leaves the add editor's text (No).
+            const bool kept = answer == Answer::No &&
+                              (command == Command::New || command == Command::Open);
+            if (command != Command::Close) {
+                EXPECT_EQ(w.REdit2->toPlainText(), kept ? "N\nn" : "");
+            }
+            switch (command) {
+            case Command::New:
+                EXPECT_TRUE(w.FileName.isEmpty());
+                EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
+                break;
+            case Command::Open:
+            case Command::HistoryItem:
+                EXPECT_EQ(w.FileName, other);
+                EXPECT_EQ(titles(w), QStringList({"X"}));
+                EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
+                break;
+            case Command::Close: EXPECT_FALSE(w.isVisible()); break;
+            }
         }
     }
 

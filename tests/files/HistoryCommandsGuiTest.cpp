@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QListView>
 #include <QMenu>
@@ -249,13 +250,14 @@ TEST(HistoryReopen, LeavesAddModeAndShowsThePathFirst) {
     w.M_ListNew->trigger();
     w.REdit2->setFocus();
     MainWindowFixture::commitText(w.REdit2, "typed");
+    f.ui.answers = {UiServices::Answer::No};
     w.HistMenus[1]->trigger();
-    EXPECT_TRUE(f.ui.boxes.empty());
+    EXPECT_EQ(f.ui.boxes.size(), 1u);
     EXPECT_EQ(w.FileName, b);
     EXPECT_EQ(titles(w), QStringList({"X", "Y", "Z"}));
     EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
     EXPECT_TRUE(w.REdit->isVisible());
-    EXPECT_TRUE(w.REdit2->toPlainText().isEmpty()); // the typed text is dropped
+    EXPECT_TRUE(w.REdit2->toPlainText().isEmpty()); // the typed text is dropped, as asked
     EXPECT_EQ(w.windowTitle(), "Folimar - " + b);
     EXPECT_EQ(w.statusText(1), "0 / 3");
     EXPECT_EQ(w.statusText(2), "");
@@ -306,6 +308,7 @@ TEST(HistoryReopen, AMissingFileShowsTheErrorAndKeepsTheDocumentAndItsName) {
     // Text typed in the add editor is not thrown away by a reopen that fails.
     w.M_ListNewClick();
     MainWindowFixture::commitText(w.REdit2, "draft");
+    f.ui.answers = {UiServices::Answer::No};
     w.HistMenus[1]->trigger();
     EXPECT_EQ(f.ui.errors, QStringList({"ﾌｧｲﾙが見つかりません"}));
     EXPECT_EQ(w.FileName, a);
@@ -314,4 +317,43 @@ TEST(HistoryReopen, AMissingFileShowsTheErrorAndKeepsTheDocumentAndItsName) {
     EXPECT_EQ(w.statusText(1), "0 / 2");
     EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_EQ(w.REdit2->toPlainText(), "draft");
+}
+
+// FileName is always a full path, and the history gives back exactly the path it
+// recorded: a relative command-line path, a name ending in a blank, a name in quotes.
+TEST(HistoryReopen, EveryRecordedPathReopensTheSameFile) {
+    MainWindowFixture f;
+    const QString relative = f.writeFile("rel.txt", "R\r\n\r\n");
+    const QString blank = f.writeFile("memo.txt ", "B\r\n\r\n");
+    const QString quoted = f.writeFile("\"quoted\"", "Q\r\n\r\n");
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(fromPath(f.dir()));
+    TMainFm& w = f.start({"rel.txt"});
+    QDir::setCurrent(before);
+    EXPECT_EQ(w.FileName, relative);
+    EXPECT_EQ(titles(w), QStringList({"R"}));
+    dropDownFileMenu(w);
+
+    f.ui.openChoices = {blank, quoted};
+    w.M_Open->trigger();
+    w.M_Open->trigger();
+    EXPECT_EQ(storedHistory(f), (Paths{quoted, blank, relative}));
+    EXPECT_NE(f.readFile("Folimar.ini").find("File1=\"" + toCp932(blank) + "\"\r\n"),
+              std::string::npos);
+
+    const std::pair<QString, const char*> reopened[] = {
+        {relative, "R"}, {blank, "B"}, {quoted, "Q"}, {relative, "R"}};
+    for (const auto& [path, title] : reopened) {
+        SCOPED_TRACE(path.toStdString());
+        dropDownFileMenu(w);
+        QAction* item = nullptr;
+        for (QAction* a : w.HistMenus)
+            if (a->isVisible() && a->data().toString() == path)
+                item = a;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(w.FileName, path);
+        EXPECT_EQ(titles(w), QStringList({title}));
+    }
+    EXPECT_TRUE(f.ui.errors.isEmpty());
 }

@@ -126,3 +126,31 @@ TEST_F(HistoryListTest, ARebuildThatChangesNothingLeavesTheFileAlone) {
     EXPECT_EQ(m_history.update(""), (Slots{"/m/a.txt", "/m/b.txt"}));
     EXPECT_EQ(FileIo::stampOf(m_path), stamp);
 }
+
+// A path the settings reader would trim or unquote is stored inside double quotes, so
+// that it reads back as itself; any other path is stored as it is.
+TEST_F(HistoryListTest, EveryPathReadsBackAsItWasRecorded) {
+    struct Case {
+        const char* path;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"/m/memo.txt", "/m/memo.txt"},
+        {"/m/memo.txt ", "\"/m/memo.txt \""},
+        {" memo.txt", "\" memo.txt\""},
+        {"/m/tab\t", "\"/m/tab\t\""},
+        {"\"memo.txt\"", "\"\"memo.txt\"\""},
+        {"'memo.txt'", "\"'memo.txt'\""},
+        {"/m/\"q\"", "/m/\"q\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IniFile::storedForm(c.path), c.stored);
+        m_history.update(c.path);
+        EXPECT_EQ(m_history.read()[0], c.path);
+        // Recorded again, it is found and moves to the front instead of a copy.
+        const Slots again = m_history.update(c.path);
+        EXPECT_EQ(again[0], c.path);
+        EXPECT_NE(again[1], c.path);
+    }
+}
