@@ -446,39 +446,6 @@ TEST(FilePrompt, NoPromptWithoutChanges) {
     EXPECT_EQ(f.ui.unexpected, 0);
 }
 
-TEST(FilePrompt, ClosingWithTypedButUnstoredTextAsksToo) {
-    struct Case {
-        Answer answer;
-        bool closes;
-        std::string file;
-    };
-    const Case cases[] = {
-        {Answer::Yes, true, kTwo + "N\r\nn\r\n\r\n"},
-        {Answer::No, true, kTwo},
-        {Answer::Cancel, false, kTwo},
-        {Answer::Closed, false, kTwo},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.answer));
-        MainWindowFixture f;
-        TMainFm& w = f.start({f.writeFile("doc.txt", kTwo)});
-        w.M_ListNew->trigger();
-        typeInto(w.REdit2, "N");
-        QTest::keyClick(w.REdit2, Qt::Key_Return);
-        typeInto(w.REdit2, "n");
-        ASSERT_FALSE(w.IsModified());
-        storeGeometry(f);
-        const std::string iniBefore = f.readFile("Folimar.ini");
-        f.ui.answers = {c.answer};
-        w.close();
-        ASSERT_EQ(f.ui.boxes.size(), 1u);
-        EXPECT_EQ(f.ui.boxes[0].text, kPrompt);
-        EXPECT_EQ(w.isVisible(), !c.closes);
-        EXPECT_EQ(f.readFile("doc.txt"), c.file);
-        if (!c.closes) {
-            EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
-            EXPECT_EQ(w.REdit2->toPlainText(), "N\nn");
-            EXPECT_EQ(f.readFile("Folimar.ini"), iniBefore);
 // Text typed in add mode and not stored is unsaved work for every command that would
 // discard the document: the prompt asks, Yes stores it and saves, Cancel keeps it all,
 // No goes on as the command does without it.
