@@ -24,6 +24,10 @@ TEST(QtUiServicesFilters, EachPairBecomesOneQtFilterInOrder) {
                                     "pas (Delphiファイル) (*.pas)", "flm (Folimarファイル) (*.flm)",
                                     "ini (INIファイル) (*.ini)", "all (すべてのファイル) (*.*)"}));
     EXPECT_EQ(QtUiServices::nameFilters("docs|*.txt;*.log"), QStringList({"docs (*.txt *.log)"}));
+    // A description that shows its patterns already keeps them once; the trailing bar
+    // starts no further pair.
+    EXPECT_EQ(QtUiServices::nameFilters("Notes (*.ang)|*.ang|All Files (*.*)|*.*|"),
+              QStringList({"Notes (*.ang)", "All Files (*.*)"}));
 
     // Qt's own dialog reads the pattern back out of each, the description's
     // parentheses notwithstanding.
