@@ -140,6 +140,9 @@ std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& ca
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    // A "*" for every character, as the settings dialog's password fields show.
+    if (auto* edit = dialog.findChild<QLineEdit*>(); edit && masked)
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData
                                       : Qt::ImhNone);
     if (dialog.exec() != QDialog::Accepted)

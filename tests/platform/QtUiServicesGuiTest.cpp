@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -111,5 +113,26 @@ TEST(QtUiServicesFileDialogs, OfferTheLastNameInItsOwnFolder) {
                 EXPECT_EQ(shownSelection, c.selected);
             }
         }
+    }
+}
+
+TEST(QtUiServicesInputBox, AMaskedBoxShowsAStarForEveryCharacter) {
+    QtUiServices ui;
+    for (const bool masked : {true, false}) {
+        SCOPED_TRACE(masked);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+            if (!edit)
+                return;
+            edit->setText(QStringLiteral("pä"));
+            shown = edit->displayText();
+            dialog->accept();
+        });
+        const auto answer =
+            ui.inputBox(nullptr, QStringLiteral("パスワード"), QStringLiteral("prompt"), QString(), masked);
+        EXPECT_EQ(answer, std::optional(QStringLiteral("pä")));
+        EXPECT_EQ(shown, masked ? QStringLiteral("**") : QStringLiteral("pä"));
     }
 }
