@@ -60,7 +60,15 @@ public:
     // Empties FileLines when it exists (it goes on existing), and the trailer with it;
     // never creates it.
     void emptyFileLines();
-    void setFileLines(FileLines lines) { m_fileLines = std::move(lines); }
+    // FileLines of a document read from elsewhere (a scrambled file), which has no
+    // trailer of its own.
+    void setFileLines(FileLines lines) {
+        m_fileLines = std::move(lines);
+        m_trailer.clear();
+    }
+    // The entries, as written, become FileLines; the trailer stays for later plain
+    // saves (a scrambled file, written by its own format, holds no trailer).
+    void setFileLinesFromEntries() { m_fileLines = FileLines::fromWrittenText(entriesText()); }
 
     // The file's bytes from its first 0x1A on, which are not text: kept as they were
     // read and written back after the entries.

@@ -73,7 +73,9 @@ QStringList QtUiServices::nameFilters(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
+        // A description that already ends in its patterns is not given them twice.
+        result << (parts[i].endsWith(shown) ? parts[i] : parts[i] + QLatin1Char(' ') + shown);
     }
     return result;
 }
@@ -138,6 +140,9 @@ std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& ca
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    // A "*" for every character, as the settings dialog's password fields show.
+    if (auto* edit = dialog.findChild<QLineEdit*>(); edit && masked)
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData
                                       : Qt::ImhNone);
     if (dialog.exec() != QDialog::Accepted)

@@ -1,6 +1,155 @@
 // Saving and opening scrambled files.
 #include "app/UMain.h"
 
-void TMainFm::M_AngOpenClick() {}
+#include "document/FileLines.h"
+#include "platform/BusyCursor.h"
+#include "platform/FileIo.h"
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "platform/ShiftJisBytes.h"
+#include "scramble/Password.h"
+#include "scramble/ScrambleKeys.h"
+#include "scramble/ScrambledFile.h"
+#include "scramble/SecretBytes.h"
+#include "settings/SettingsKeys.h"
 
-void TMainFm::M_AngSaveClick() {}
+#include <QPlainTextEdit>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+const QString kScrambledFilter =
+    QStringLiteral("暗号化ファイル Files (*.ang)|*.ang|All Files (*.*)|*.*|");
+const QString kScrambledExt = QStringLiteral("ang");
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The typed password as code page 932 bytes; the text the box handed over is
+// overwritten, so that only the returned buffer holds it.
+SecretBytes takePassword(std::optional<QString>& answer) {
+    if (!answer)
+        return {};
+    std::string bytes = toCp932(*answer);
+    if (!answer->isEmpty())
+        SecretBytes::wipeMemory(answer->data(),
+                                static_cast<std::size_t>(answer->size()) * sizeof(QChar));
+    answer.reset();
+    return SecretBytes::takeFrom(bytes);
+}
+
+// Names the entry by its title, cut short as the delete question does.
+QString cannotScrambleMessage(const std::string& title) {
+    const std::string_view shown = ShiftJisBytes::prefix(title, 40);
+    return QStringLiteral("「") + fromCp932(shown) +
+           (shown.size() < title.size() ? QStringLiteral("・・・") : QString()) +
+           QStringLiteral("」は暗号化して保存できません。\r\n"
+                          "暗号化すると改行などに変わってしまう制御文字が含まれています。");
+}
+
+// Both keys are checked before anything is read or written: a file scrambled with a
+// mistyped key could not be read back.
+std::optional<ScrambleKeys> usableKeys(TMainFm& window) {
+    ScrambleKeys::Loaded loaded = ScrambleKeys::load(window.options().settingsFile);
+    if (!loaded.ok()) {
+        window.uiServices().showMessage(&window, fromUtf8(loaded.error));
+        return std::nullopt;
+    }
+    return std::move(loaded.keys);
+}
+
+} // namespace
+
+void TMainFm::M_AngOpenClick() {
+    const std::optional<ScrambleKeys> keys = usableKeys(*this);
+    if (!keys)
+        return;
+
+    OpenDialog1.filter = kScrambledFilter;
+    OpenDialog1.defaultExt = kScrambledExt;
+    const std::optional<QString> chosen = m_ui.openFileName(this, OpenDialog1);
+    if (chosen) {
+        // Text typed in the add editor and not stored is unsaved work as well: this
+        // open would drop it.
+        const bool typed = typedButNotStored();
+        if ((typed || IsModified()) && !answerUnsavedChanges(typed))
+            return;
+
+        namespace Keys = SettingsKeys::Option;
+        const std::string stored = IniFile(m_options.settingsFile)
+                                       .readString(Keys::section, Keys::pathWord,
+                                                   Keys::pathWordDefault);
+        if (stored.empty()) {
+            m_ui.showMessage(this, QStringLiteral("パスワードが設定してありません。"));
+            return;
+        }
+        bool matches = false;
+        {
+            std::optional<QString> answer =
+                m_ui.inputBox(this, QStringLiteral("パスワード"),
+                              QStringLiteral("パスワードを入力して下さい。"), QString(), true);
+            const SecretBytes typedPassword = takePassword(answer);
+            BusyCursor busy; // the verifier takes a noticeable moment
+            matches = CheckPassword(typedPassword, stored, keys->passKey);
+        }
+        if (!matches) {
+            m_ui.showMessage(this, QStringLiteral("パスワードが違います。"));
+            return;
+        }
+
+        // The whole file is read before anything of the document changes, so that a
+        // failed read leaves it as it was.
+        FileLines lines = FileLines::fromWrittenText(
+            ScrambledFile::decode(FileIo::readAll(toPath(*chosen)), keys->fileKey));
+        if (EditMode == Mode::Add)
+            M_ListCancelClick();
+        FileName = fullPath(*chosen);
+        m_document.setFileLines(std::move(lines));
+        clearAddEditor();
+        REdit2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        changeEntries([this] { m_document.ParseDocument(); });
+        clearBrowseEditor();
+        setStatusText(2, QString());
+        UpdateModeControls();
+        SetPathFirstTitle();
+    }
+    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    UpdateHistory();
+}
+
+void TMainFm::M_AngSaveClick() {
+    const std::optional<ScrambleKeys> keys = usableKeys(*this);
+    if (!keys)
+        return;
+    if (FileName.isEmpty()) {
+        m_ui.showMessage(this, QStringLiteral("保存するファイルがありません。"));
+        return;
+    }
+
+    // Checked before a name is asked for: an entry that would not read back whole
+    // refuses the save, and nothing changes.
+    const MemoDocument& doc = m_document;
+    ScrambledFile::Encoded encoded = ScrambledFile::encode(
+        doc.entryCount(), [&doc](std::size_t i) -> std::string_view { return doc.entry(i).Body; },
+        keys->fileKey);
+    if (encoded.unreadableEntry) {
+        m_ui.showMessage(this, cannotScrambleMessage(doc.entry(*encoded.unreadableEntry).Title));
+        return;
+    }
+
+    SaveDialog1.filter = kScrambledFilter;
+    SaveDialog1.defaultExt = kScrambledExt;
+    const std::optional<QString> chosen = m_ui.saveFileName(this, SaveDialog1);
+    if (!chosen)
+        return;
+
+    // The document becomes the saved one only once the file is in place; a failed
+    // write keeps the file name, the baseline and so the modified state.
+    const QString fileName = fullPath(*chosen);
+    FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
+    FileName = fileName;
+    m_document.setFileLinesFromEntries();
+    SetPathFirstTitle();
+}

@@ -34,6 +34,11 @@ SecretBytes& SecretBytes::operator=(SecretBytes&& other) noexcept {
     return *this;
 }
 
+void SecretBytes::wipeMemory(void* data, std::size_t size) noexcept {
+    if (data)
+        sodium_memzero(data, size);
+}
+
 void SecretBytes::wipe() noexcept {
     if (m_bytes)
         sodium_memzero(m_bytes.get(), m_size);

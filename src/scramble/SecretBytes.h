@@ -29,6 +29,9 @@ public:
     char* data() { return m_bytes.get(); }
     std::string_view view() const { return {m_bytes.get(), m_size}; }
 
+    // Overwrites memory that held a secret, in a way the compiler keeps.
+    static void wipeMemory(void* data, std::size_t size) noexcept;
+
 private:
     void wipe() noexcept;
 

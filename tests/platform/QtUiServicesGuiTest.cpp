@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -24,6 +26,10 @@ TEST(QtUiServicesFilters, EachPairBecomesOneQtFilterInOrder) {
                                     "pas (Delphiファイル) (*.pas)", "flm (Folimarファイル) (*.flm)",
                                     "ini (INIファイル) (*.ini)", "all (すべてのファイル) (*.*)"}));
     EXPECT_EQ(QtUiServices::nameFilters("docs|*.txt;*.log"), QStringList({"docs (*.txt *.log)"}));
+    // A description that shows its patterns already keeps them once; the trailing bar
+    // starts no further pair.
+    EXPECT_EQ(QtUiServices::nameFilters("Notes (*.ang)|*.ang|All Files (*.*)|*.*|"),
+              QStringList({"Notes (*.ang)", "All Files (*.*)"}));
 
     // Qt's own dialog reads the pattern back out of each, the description's
     // parentheses notwithstanding.
@@ -107,5 +113,26 @@ TEST(QtUiServicesFileDialogs, OfferTheLastNameInItsOwnFolder) {
                 EXPECT_EQ(shownSelection, c.selected);
             }
         }
+    }
+}
+
+TEST(QtUiServicesInputBox, AMaskedBoxShowsAStarForEveryCharacter) {
+    QtUiServices ui;
+    for (const bool masked : {true, false}) {
+        SCOPED_TRACE(masked);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+            if (!edit)
+                return;
+            edit->setText(QStringLiteral("pä"));
+            shown = edit->displayText();
+            dialog->accept();
+        });
+        const auto answer =
+            ui.inputBox(nullptr, QStringLiteral("パスワード"), QStringLiteral("prompt"), QString(), masked);
+        EXPECT_EQ(answer, std::optional(QStringLiteral("pä")));
+        EXPECT_EQ(shown, masked ? QStringLiteral("**") : QStringLiteral("pä"));
     }
 }
