@@ -71,11 +71,23 @@ QStringList QtUiServices::nameFilters(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+#ifndef _WIN32
+        // "*.*" means every file on Windows; here it would hide the names without a
+        // dot, so it becomes "*", in the description too.
+        const QString everyFile = QStringLiteral("*.*");
+        if (patterns == everyFile) {
+            patterns = QStringLiteral("*");
+            if (description.endsWith(QStringLiteral("(*.*)")))
+                description.replace(description.size() - 5, 5, QStringLiteral("(*)"));
+        }
+#endif
         const QString shown = QLatin1Char('(') + patterns + QLatin1Char(')');
         // A description that already ends in its patterns is not given them twice.
-        result << (parts[i].endsWith(shown) ? parts[i] : parts[i] + QLatin1Char(' ') + shown);
+        result << (description.endsWith(shown) ? description
+                                               : description + QLatin1Char(' ') + shown);
     }
     return result;
 }

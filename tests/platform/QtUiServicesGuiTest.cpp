@@ -24,12 +24,12 @@ TEST(QtUiServicesFilters, EachPairBecomesOneQtFilterInOrder) {
     const QStringList filters = QtUiServices::nameFilters(kMemoFilter);
     EXPECT_EQ(filters, QStringList({"txt (テキスト) (*.txt)", "log (Logファイル) (*.log)",
                                     "pas (Delphiファイル) (*.pas)", "flm (Folimarファイル) (*.flm)",
-                                    "ini (INIファイル) (*.ini)", "all (すべてのファイル) (*.*)"}));
+                                    "ini (INIファイル) (*.ini)", "all (すべてのファイル) (*)"}));
     EXPECT_EQ(QtUiServices::nameFilters("docs|*.txt;*.log"), QStringList({"docs (*.txt *.log)"}));
     // A description that shows its patterns already keeps them once; the trailing bar
     // starts no further pair.
     EXPECT_EQ(QtUiServices::nameFilters("Notes (*.ang)|*.ang|All Files (*.*)|*.*|"),
-              QStringList({"Notes (*.ang)", "All Files (*.*)"}));
+              QStringList({"Notes (*.ang)", "All Files (*)"}));
 
     // Qt's own dialog reads the pattern back out of each, the description's
     // parentheses notwithstanding.
@@ -38,7 +38,8 @@ TEST(QtUiServicesFilters, EachPairBecomesOneQtFilterInOrder) {
     dialog.setNameFilters(filters);
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
-    const char* patterns[] = {"*.txt", "*.log", "*.pas", "*.flm", "*.ini", "*.*"};
+    // Every file, a name without a dot included, for the last pair.
+    const char* patterns[] = {"*.txt", "*.log", "*.pas", "*.flm", "*.ini", "*"};
     for (int i = 0; i < filters.size(); ++i) {
         dialog.selectNameFilter(filters[i]);
         EXPECT_EQ(model->nameFilters(), QStringList({patterns[i]})) << i;
