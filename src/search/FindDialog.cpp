@@ -3,6 +3,7 @@
 #include "platform/QtText.h"
 #include "platform/ShiftJisBytes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -110,4 +111,13 @@ void FindDialog::showOrRaise() {
     activateWindow();
     textField->setFocus();
     textField->selectAll();
+}
+
+void FindDialog::hideEvent(QHideEvent* event) {
+    // The window below takes the keys again (F3 goes on searching), also where no
+    // window manager hands them back.
+    QWidget* active = QApplication::activeWindow();
+    if (parentWidget() && (!active || active == this))
+        parentWidget()->activateWindow();
+    QDialog::hideEvent(event);
 }

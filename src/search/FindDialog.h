@@ -38,4 +38,7 @@ public:
 signals:
     // Find Next was pressed.
     void find();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 };
