@@ -77,10 +77,14 @@ TEST(Find, StepsFromHitToHitUntilTheMissAndThenFindNextRestsUntilTheNextHit) {
     // Passing over an entry sets REdit's default style from the settings file.
     IniFile(f.dir() / "Folimar.ini").writeString("Font", "MemoStyle", "fsItalic");
 
+    w.M_FindStartClick();
+    QApplication::setActiveWindow(w.FindDialog1);
     find(w, QStringLiteral("abc"));
     EXPECT_EQ(w.selectedIndex(), 0);
     EXPECT_EQ(w.FindIndex, 1);
     EXPECT_FALSE(w.FindDialog1->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &w); // F3 works at once
     EXPECT_EQ(w.REdit->toPlainText(), "one abc\n");
     EXPECT_EQ(boldRuns(w.REdit), QStringList{"abc@4"});
     EXPECT_EQ(w.REdit->textCursor().position(), 0);
