@@ -26,7 +26,7 @@
 #include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QGridLayout>
 
 #include <new>
 
@@ -91,8 +91,10 @@ void TMainFm::buildEditors() {
         PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(pos));
     });
 
+    // The three editors fill the same area, one over the other: REdit3 at the bottom,
+    // seen only where it is shown while the others change their wrap.
     auto* pane = new QWidget(Splitter1);
-    auto* layout = new QVBoxLayout(pane);
+    auto* layout = new QGridLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto makeEditor = [&](const char* name) {
@@ -105,10 +107,12 @@ void TMainFm::buildEditors() {
         QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
         font.setPixelSize(13);
         editor->setFont(font);
-        layout->addWidget(editor);
+        layout->addWidget(editor, 0, 0);
         return editor;
     };
     REdit3 = makeEditor("REdit3");
+    REdit3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    REdit3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     REdit3->hide();
     // Only ever shown for a moment while the wrap changes: no one to read or reach.
     REdit3->setFocusPolicy(Qt::NoFocus);

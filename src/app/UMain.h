@@ -28,6 +28,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class EditorText;
+class FindDialog;
 class TAboutFm;
 class TSetFm;
 class TitleListDelegate;
@@ -111,6 +112,9 @@ public:
     ProgramChange::Depth& programChanges() { return m_programChanges; }
 
     // ---- clipboard and word wrap (editing/EditCommands.cpp) ----
+    // The editor the clipboard commands act on: REdit2 while it is shown, else REdit.
+    QPlainTextEdit* targetEditor() const;
+    static bool clipboardHasText();
     void M_EditClick();
     void M_CutClick();
     void M_CopyClick();
@@ -162,6 +166,8 @@ public:
 
     // ---- find (search/FindCommands.cpp) ----
     void M_FindStartClick();
+    // One search step: from FindIndex on, the first entry that holds the find text.
+    void FindDialog1Find();
     void M_FindNextClick();
 
     // ---- settings (settings/SettingsCommands.cpp) ----
@@ -183,6 +189,7 @@ public:
     QPlainTextEdit* REdit3 = nullptr;
     QPlainTextEdit* REdit = nullptr;
     QPlainTextEdit* REdit2 = nullptr;
+    FindDialog* FindDialog1 = nullptr; // made when first shown; lives with the window
 
     QMenu* M_File = nullptr;
     QAction* M_New = nullptr;
