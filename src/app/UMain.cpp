@@ -456,13 +456,13 @@ QString TMainFm::fileNamePart(const QString& path) {
 void TMainFm::SetNameFirstTitle() {
     const QString shown = BarTitleMode == QLatin1String("ShowPath") ? FileName
                                                                     : fileNamePart(FileName);
-    setWindowTitle(QStringLiteral("Folimar - ") + shown);
+    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 void TMainFm::SetPathFirstTitle() {
     const QString shown = BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName)
                                                                     : FileName;
-    setWindowTitle(QStringLiteral("Folimar - ") + shown);
+    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 // ---------------------------------------------------------------------------

@@ -3,8 +3,10 @@
 // the changes.
 #include "support/MainWindowFixture.h"
 
+#include "app/Application.h"
 #include "files/HistoryList.h"
 #include "platform/QtText.h"
+#include "support/core/TestFiles.h"
 #include "support/core/WriteFaults.h"
 
 #include <QAction>
@@ -15,8 +17,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +84,56 @@ TEST(FileRefusal, WhatIsNoDocumentIsRefusedAtOnceOnEveryWayIn) {
         EXPECT_EQ(f.ui.errors, QStringList({c.message, c.message})) << "history";
         EXPECT_EQ(w.document().writtenText(), kTwo);
     }
+}
+
+// A name is bytes: Shift-JIS names from a Windows archive open and save on every way
+// in, and the very file is written, under no other name.
+TEST(FileNames, ANameThatIsNotUtf8OpensAndSavesOnEveryWayIn) {
+    MainWindowFixture f;
+    const std::filesystem::path memo = f.dir() / "\x83\x81\x83\x82.txt";  // メモ.txt
+    const std::filesystem::path plan = f.dir() / "\x97\x5c\x92\xe8.txt";  // 予定.txt
+    writeBytes(memo, kTwo);
+    auto namesInFolder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(f.dir()))
+            names.push_back(entry.path().filename().native());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    // The command line, as the program takes it from argv.
+    const std::string memoBytes = memo.native();
+    const char* argv[] = {"Folimar", memoBytes.c_str()};
+    TMainFm& w = f.start(Application::documentArguments(2, argv));
+    ASSERT_TRUE(f.ui.errors.isEmpty());
+    EXPECT_EQ(titles(w), QStringList({"A", "B"}));
+    EXPECT_EQ(toPath(w.FileName), memo);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Folimar - \uFFFD\uFFFD\uFFFD\uFFFD.txt"));
+    appendLine(w, 0, "Z");
+    w.M_Save->trigger();
+    EXPECT_EQ(readBytes(memo), kEdited);
+
+    // The history cannot hold the name in code page 932: it is left out, and what the
+    // history holds stays as it was.
+    HistoryList(f.options.historyFile).update(toCp932(f.path("other.txt")));
+    w.M_FileClick();
+    EXPECT_EQ(HistoryList(f.options.historyFile).read()[0], toCp932(f.path("other.txt")));
+    EXPECT_FALSE(w.HistMenu1->isVisible());
+
+    // The dialogs: open it again, save it as another such name.
+    writeBytes(memo, kTwo);
+    f.ui.openChoices = {fromPath(memo)};
+    w.M_Open->trigger();
+    EXPECT_EQ(w.document().writtenText(), kTwo);
+    f.ui.saveChoices = {fromPath(plan)};
+    w.M_SaveAs->trigger();
+    EXPECT_EQ(readBytes(plan), kTwo);
+    EXPECT_EQ(toPath(w.FileName), plan);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Folimar - ") + shownName(fromPath(plan)));
+    EXPECT_EQ(namesInFolder(),
+              std::vector<std::string>({"Folimar.ini", "\x83\x81\x83\x82.txt", "\x97\x5c\x92\xe8.txt"}));
+    EXPECT_TRUE(f.ui.errors.isEmpty());
+    EXPECT_EQ(f.ui.unexpected, 0);
 }
 
 TEST(FileRefusal, RunningOutOfMemoryIsSaidInJapanese) {
