@@ -831,7 +831,19 @@ TEST(FileChangedOnDisk, OnlyTheFileLastReadOrWrittenIsCompared) {
     EXPECT_EQ(f.readPath(doc), "N\r\n\r\n");
     EXPECT_EQ(f.ui.boxes.size(), 2u);
 
-    EXPECT_EQ(f.ui.unexpected, 0);
+    // A file named at start-up that did not exist then but does now was never ours.
+    MainWindowFixture g;
+    const QString later = g.path("later.txt");
+    TMainFm& v = g.start({later});
+    g.writeFile("later.txt", kOther);
+    typeInto(v.REdit2, "N");
+    v.M_ListAdd->trigger();
+    g.ui.answers = {Answer::No};
+    v.M_Save->trigger();
+    ASSERT_EQ(g.ui.boxes.size(), 1u);
+    EXPECT_EQ(g.ui.boxes[0].text, changedQuestion(later));
+    EXPECT_EQ(g.readPath(later), kOther);
+    EXPECT_EQ(f.ui.unexpected + g.ui.unexpected, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "files/HistoryList.h"
+#include "platform/FileIo.h"
 #include "platform/QtText.h"
 #include "support/core/TestFiles.h"
 #include "support/core/WriteFaults.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -84,6 +86,66 @@ TEST(FileRefusal, WhatIsNoDocumentIsRefusedAtOnceOnEveryWayIn) {
         EXPECT_EQ(f.ui.errors, QStringList({c.message, c.message})) << "history";
         EXPECT_EQ(w.document().writtenText(), kTwo);
     }
+}
+
+// A start-up file that is there but could not be read must not be replaced by the
+// empty window's first save: it loses its name, so Save asks for one. A file that is
+// not there yet keeps its name, so Save creates it.
+TEST(FileStartUp, OnlyAMissingFileKeepsItsNameForSave) {
+    std::string hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred += "Entry " + std::to_string(i) + "\r\nline\r\n\r\n";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(const QString&)> make;
+        QString message;
+    };
+    const Case cases[] = {
+        {"too large", "notes.txt",
+         [&](const QString& p) { writeBytes(toPath(p), hundred); },
+         QStringLiteral("ﾌｧｲﾙが大きすぎます (開けるのは 100 ﾊﾞｲﾄ までです)")},
+        {"a pipe", "pipe", [](const QString& p) { ::mkfifo(toPath(p).c_str(), 0600); }, kNotRegular},
+        {"a folder", "folder", [](const QString& p) { std::filesystem::create_directory(toPath(p)); },
+         QStringLiteral("ﾌｧｲﾙではなくﾌｫﾙﾀﾞです")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowFixture f;
+        const QString path = f.path(c.name);
+        c.make(path);
+        const std::filesystem::file_status before = std::filesystem::status(toPath(path));
+        FileIo::setReadLimitForTesting(100);
+        TMainFm& w = f.start({path});
+        FileIo::setReadLimitForTesting(std::nullopt);
+        EXPECT_EQ(f.ui.errors, QStringList({c.message}));
+        EXPECT_TRUE(w.FileName.isEmpty());
+        EXPECT_EQ(w.windowTitle(), "Folimar");
+        typeInto(w.REdit2, "N");
+        w.M_ListAdd->trigger();
+        f.ui.saveChoices = {std::nullopt};
+        w.M_Save->trigger();
+        EXPECT_EQ(f.ui.saveRequests.size(), 1u);
+        EXPECT_EQ(std::filesystem::status(toPath(path)).type(), before.type());
+        if (before.type() == std::filesystem::file_type::regular) {
+            EXPECT_EQ(f.readPath(path), hundred);
+        }
+        EXPECT_TRUE(w.IsModified());
+        EXPECT_EQ(f.ui.unexpected, 0);
+    }
+
+    MainWindowFixture f;
+    const QString missing = f.path("new.txt");
+    TMainFm& w = f.start({missing});
+    EXPECT_EQ(f.ui.errors, QStringList({"ﾌｧｲﾙが見つかりません"}));
+    EXPECT_EQ(w.FileName, missing);
+    EXPECT_EQ(w.windowTitle(), "Folimar - new.txt");
+    typeInto(w.REdit2, "N");
+    w.M_ListAdd->trigger();
+    w.M_Save->trigger();
+    EXPECT_EQ(f.readPath(missing), "N\r\n\r\n");
+    EXPECT_TRUE(f.ui.saveRequests.empty());
+    EXPECT_TRUE(f.ui.boxes.empty());
 }
 
 // A name is bytes: Shift-JIS names from a Windows archive open and save on every way
