@@ -147,11 +147,12 @@ QString QtUiServices::onDiskName(const QString& chosen) {
     // Names are UTF-16 on Windows: the dialog hands back every one exactly.
     return chosen;
 #else
-    // Qt's dialog shows the bytes of a name that are not UTF-8 as replacement
-    // characters and hands back that text, which names no file. Each part of the path
-    // that names nothing is looked up in its folder as the dialog showed it; a single
-    // entry that shows so gives its own bytes back. Several that show alike are left as
-    // they are: guessing could open or replace the wrong file.
+    // A dialog that lists a name that is not UTF-8 (the desktop's own, through Qt)
+    // hands it back with replacement characters for the bytes that are not text: a
+    // name of no file. Each part of the path that names nothing is looked up in its
+    // folder as the dialog showed it; a single entry that shows so gives its own bytes
+    // back. Several that show alike are left as they are: guessing could open or
+    // replace the wrong file. (Qt's own dialog does not list such names at all.)
     namespace fs = std::filesystem;
     if (!chosen.contains(QChar::ReplacementCharacter))
         return chosen;

@@ -116,8 +116,8 @@ TEST(QtUiServicesFileDialogs, OfferTheLastNameInItsOwnFolder) {
     }
 }
 
-// Qt's dialog lists a name that is not UTF-8 with replacement characters and hands back
-// that text; the answer still names the file itself.
+// A file dialog hands back a name that is not UTF-8 with replacement characters; the
+// answer still names the file itself.
 TEST(QtUiServicesFileDialogs, ANameThatIsNotUtf8IsTheFileItself) {
     namespace fs = std::filesystem;
     // Removed by its bytes: Qt's own clean-up cannot name these files.
@@ -153,7 +153,7 @@ TEST(QtUiServicesFileDialogs, ANameThatIsNotUtf8IsTheFileItself) {
     for (const Case& c : cases)
         EXPECT_EQ(toPath(QtUiServices::onDiskName(c.chosen)), c.meant) << c.what;
 
-    // Through the real dialogs, picked by the name they show.
+    // Through the real dialogs, given the name as a dialog shows it.
     QtUiServices ui;
     for (const bool save : {false, true}) {
         SCOPED_TRACE(save ? "save" : "open");
