@@ -34,6 +34,16 @@ namespace {
 
 constexpr int kPanelWidths[4] = {300, 70, 150, 20};
 
+bool isFileNotFound(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const IoError& e) {
+        return e.code() == IoError::fileNotFound;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
@@ -381,13 +391,20 @@ void TMainFm::FormCreate() {
             loadDocument(fileName);
             EditMode = Mode::Browse;
         } catch (...) {
-            // The window still opens usable: an empty document in add mode, saved to
-            // the named file, as its title says.
+            // The window still opens usable: an empty document in add mode.
             failure = std::current_exception();
-            FileName = fileName;
             EditMode = Mode::Add;
+            // A file that is not there yet keeps its name, so that Save creates it. One
+            // that is there but could not be read (no permission, a pipe, too large)
+            // must never be replaced by the empty document: without a name, Save asks
+            // for one.
+            if (isFileNotFound(failure)) {
+                FileName = fileName;
+                setDiskState(fileName, std::nullopt);
+            }
         }
-        SetNameFirstTitle();
+        if (!FileName.isEmpty())
+            SetNameFirstTitle();
     } else {
         EditMode = Mode::Add;
     }
@@ -460,13 +477,13 @@ QString TMainFm::fileNamePart(const QString& path) {
 void TMainFm::SetNameFirstTitle() {
     const QString shown = BarTitleMode == QLatin1String("ShowPath") ? FileName
                                                                     : fileNamePart(FileName);
-    setWindowTitle(QStringLiteral("Folimar - ") + shown);
+    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 void TMainFm::SetPathFirstTitle() {
     const QString shown = BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName)
                                                                     : FileName;
-    setWindowTitle(QStringLiteral("Folimar - ") + shown);
+    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 // ---------------------------------------------------------------------------

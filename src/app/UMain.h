@@ -3,6 +3,7 @@
 #include "app/CommandTable.h"
 #include "document/MemoDocument.h"
 #include "editing/ProgramChange.h"
+#include "platform/FileIo.h"
 #include "platform/UiServices.h"
 
 #include <QMainWindow>
@@ -143,6 +144,14 @@ public:
     static QString fullPath(const QString& fileName);
     // The last path component ends in ".ang", letter case as it stands.
     static bool hasScrambledExtension(const QString& fileName);
+    // The file the document was last read from or written to, as it was then (no
+    // stamp: there was no file by that name). Every read or write of the document
+    // records it here; a save over that same file asks first when the file has changed
+    // on disk since. Any other name is saved without asking.
+    void setDiskState(const QString& fileName, std::optional<FileStamp> stamp);
+    // Before a save to `fileName`: true when it may be written, false when the user
+    // declined to overwrite a file that changed on disk.
+    bool mayOverwrite(const QString& fileName);
 
     // ---- history (files/HistoryCommands.cpp) ----
     void M_FileClick();
@@ -331,4 +340,6 @@ private:
     int m_shownEntry = -1;       // the entry REdit shows, -1: none
     std::string m_detachedBytes; // what REdit shows when no entry is selected
     std::string m_addBytes;      // what REdit2 shows
+    QString m_diskFileName;      // the file last read or written (setDiskState) ...
+    std::optional<FileStamp> m_diskStamp; // ... and its stamp then
 };

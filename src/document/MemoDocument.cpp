@@ -87,9 +87,10 @@ void MemoDocument::emptyFileLines() {
     }
 }
 
-void MemoDocument::ReadMemoLines(const std::filesystem::path& path) {
+FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path) {
     // Nothing is replaced until the whole file is in: a failed read keeps the baseline.
-    std::string contents = FileIo::readAll(path);
+    FileStamp stamp;
+    std::string contents = FileIo::readAll(path, stamp);
     std::string trailer;
     if (const void* eof = std::memchr(contents.data(), 0x1A, contents.size())) {
         const auto at = static_cast<std::size_t>(static_cast<const char*>(eof) - contents.data());
@@ -98,6 +99,7 @@ void MemoDocument::ReadMemoLines(const std::filesystem::path& path) {
     }
     m_fileLines = FileLines::fromFileContents(std::move(contents));
     m_trailer = std::move(trailer);
+    return stamp;
 }
 
 void MemoDocument::ParseDocument() {
@@ -179,12 +181,13 @@ std::string MemoDocument::entriesText() const {
 
 std::string MemoDocument::writtenText() const { return entriesText() + m_trailer; }
 
-void MemoDocument::WriteMemoFile(const std::filesystem::path& path) {
+FileStamp MemoDocument::WriteMemoFile(const std::filesystem::path& path) {
     std::string text = entriesText();
     const std::size_t entriesSize = text.size();
     text.append(m_trailer);
-    FileIo::replaceAtomically(path, text);
+    const FileStamp stamp = FileIo::replaceAtomically(path, text);
     // Only a document that is really on disk becomes the baseline.
     text.resize(entriesSize);
     m_fileLines = FileLines::fromWrittenText(std::move(text));
+    return stamp;
 }

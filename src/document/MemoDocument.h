@@ -2,6 +2,7 @@
 
 #include "document/FileLines.h"
 #include "document/TData.h"
+#include "platform/FileIo.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -75,16 +76,17 @@ public:
     const std::string& trailer() const { return m_trailer; }
 
     // --- the document's file operations ---
-    // Reads the memo file at `path` into FileLines and the trailer. On failure raises
-    // IoError and leaves both as they were.
-    void ReadMemoLines(const std::filesystem::path& path);
+    // Reads the memo file at `path` into FileLines and the trailer and returns the
+    // file's stamp as it was read. On failure raises IoError and leaves both as they were.
+    FileStamp ReadMemoLines(const std::filesystem::path& path);
     // Rebuilds every entry from FileLines (no FileLines: no entries).
     void ParseDocument();
     // True when the entries, written out, would differ from FileLines.
     bool IsModified() const;
     // Writes the entries to `path` atomically; FileLines becomes the written lines only
-    // after the file is in place. On failure raises IoError and changes nothing.
-    void WriteMemoFile(const std::filesystem::path& path);
+    // after the file is in place; returns the written file's stamp. On failure raises
+    // IoError and changes nothing.
+    FileStamp WriteMemoFile(const std::filesystem::path& path);
 
     // The bytes the writer produces: the entries, then the trailer.
     std::string writtenText() const;

@@ -65,8 +65,9 @@ bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
 
 void TMainFm::loadDocument(const QString& fileName) {
     // Nothing of the current document changes unless the whole file was read.
-    m_document.ReadMemoLines(toPath(fileName));
+    const FileStamp stamp = m_document.ReadMemoLines(toPath(fileName));
     FileName = fileName;
+    setDiskState(fileName, stamp);
     changeEntries([this] { m_document.ParseDocument(); });
     clearBrowseEditor();
     setStatusText(2, QString());
@@ -81,6 +82,7 @@ void TMainFm::M_NewClick() {
     changeEntries([this] { m_document.clearEntries(); });
     clearBrowseEditor();
     FileName.clear();
+    setDiskState(QString(), std::nullopt);
     M_ListNewClick();
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
     setWindowTitle(QStringLiteral("Folimar"));
@@ -116,8 +118,31 @@ bool TMainFm::saveDocument() {
                         UiServices::MessageType::Warning,
                         UiServices::Buttons::YesNo) == UiServices::Answer::No)
         return false;
-    m_document.WriteMemoFile(toPath(FileName));
+    if (!mayOverwrite(FileName))
+        return false;
+    setDiskState(FileName, m_document.WriteMemoFile(toPath(FileName)));
     return true;
+}
+
+void TMainFm::setDiskState(const QString& fileName, std::optional<FileStamp> stamp) {
+    m_diskFileName = fileName;
+    m_diskStamp = stamp;
+}
+
+bool TMainFm::mayOverwrite(const QString& fileName) {
+    // Only the file the document came from (or last went to) has a state to compare
+    // with; a file that has gone since is simply created again.
+    if (fileName.isEmpty() || fileName != m_diskFileName)
+        return true;
+    const std::optional<FileStamp> now = FileIo::stampOf(toPath(fileName));
+    if (!now || now == m_diskStamp)
+        return true;
+    return m_ui.messageBox(this,
+                           shownName(fileName) +
+                               QStringLiteral("\r\nこのファイルは読み込み後または前回の保存後に"
+                                              "ほかで変更されています。\r\n上書きしますか？"),
+                           UiServices::MessageType::Warning,
+                           UiServices::Buttons::YesNoDefaultNo) == UiServices::Answer::Yes;
 }
 
 bool TMainFm::saveDocumentAs() {

@@ -558,3 +558,31 @@ TEST(ScrambledFiles, APlainFilesEndOfTextMarkStaysWithPlainSaves) {
     EXPECT_EQ(f.ui.unexpected, 0);
     EXPECT_TRUE(f.ui.errors.isEmpty());
 }
+
+// A scrambled file another program changed since it was opened or saved is replaced
+// only when the user says so; No writes nothing and keeps the changes.
+TEST(ScrambledFiles, SavingOverAScrambledFileChangedOnDiskAsks) {
+    MainWindowFixture f;
+    setOption(f, "PathWord", passwordDigest());
+    TMainFm& w = f.start();
+    openScrambled(f, writeScrambledX(f));
+    appendLine(w, 0, "y");
+    const std::string theirs = scrambled("X\r\nother\r\n") + "\r\n";
+    f.writeFile("x.ang", theirs);
+
+    f.ui.answers = {Answer::No};
+    saveScrambled(f, f.path("x.ang"));
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].buttons, UiServices::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(f.readFile("x.ang"), theirs);
+    EXPECT_TRUE(w.IsModified());
+
+    // Yes writes it; the file is ours again, so the next save asks nothing.
+    f.ui.answers = {Answer::Yes};
+    saveScrambled(f, f.path("x.ang"));
+    EXPECT_EQ(f.readFile("x.ang"), scrambled("X\r\ny\r\n") + "\r\n");
+    EXPECT_FALSE(w.IsModified());
+    saveScrambled(f, f.path("x.ang"));
+    EXPECT_EQ(f.ui.boxes.size(), 2u);
+    EXPECT_EQ(f.ui.unexpected, 0);
+}
