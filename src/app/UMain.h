@@ -103,7 +103,7 @@ public:
     void M_ListClick();
     int selectedIndex() const;
     void selectEntry(int index); // as the user would, running ListBox1Click
-    static QString deleteQuestion(const std::string& title);
+    static QString deleteQuestion(std::string_view title);
     // The bytes of the text typed into the add editor, as they will be stored.
     const std::string& addEditorBytes() const { return m_addBytes; }
     // Changes the program makes to an editor run under a ProgramChange on this depth
@@ -322,6 +322,6 @@ private:
     std::unique_ptr<EditorText> m_browseText;
     std::unique_ptr<EditorText> m_addText;
     int m_shownEntry = -1;       // the entry REdit shows, -1: none
-    std::string m_detachedBytes; // what REdit shows when no entry is selected
+    ByteText m_detachedBytes;    // what REdit shows when no entry is selected
     std::string m_addBytes;      // what REdit2 shows
 };

@@ -41,7 +41,7 @@ SecretBytes takePassword(std::optional<QString>& answer) {
 }
 
 // Names the entry by its title, cut short as the delete question does.
-QString cannotScrambleMessage(const std::string& title) {
+QString cannotScrambleMessage(std::string_view title) {
     const std::string_view shown = ShiftJisBytes::prefix(title, 40);
     return QStringLiteral("「") + fromCp932(shown) +
            (shown.size() < title.size() ? QStringLiteral("・・・") : QString()) +
