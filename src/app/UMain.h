@@ -55,6 +55,9 @@ public:
 
     // ---- application shell (app/UMain.cpp) ----
     void FormCreate();
+    // The file named on the command line is read once the window is on screen; true
+    // until then.
+    bool startupPending() const { return !m_startupFile.isEmpty(); }
     void FormResize();
     void ShowHintText(const QString& hint);
     void SetNameFirstTitle();
@@ -274,8 +277,13 @@ public:
     UiServices::FileDialogState OpenDialog1;
     UiServices::FileDialogState SaveDialog1;
 
+signals:
+    // Start-up is over: the window is on screen and the start-up file, if any, listed.
+    void startupFinished();
+
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -300,6 +308,11 @@ private:
     bool typedButNotStored() const;
     // Reads and parses a memo file; on failure nothing of the document changes.
     void loadDocument(const QString& fileName);
+    // Start-up with a file: reads it, or leaves an empty document in add mode that is
+    // saved to it.
+    void openStartupFile(const QString& fileName);
+    // Runs what start-up left for the window to be on screen.
+    void finishStartup();
 public:
     void setStatusText(int panel, const QString& text);
     // Runs a change of the entry list; the list's own selection signals are not user
@@ -323,5 +336,7 @@ private:
     std::unique_ptr<EditorText> m_addText;
     int m_shownEntry = -1;       // the entry REdit shows, -1: none
     ByteText m_detachedBytes;    // what REdit shows when no entry is selected
+    QString m_startupFile;       // read once the window is on screen
+    bool m_startupScheduled = false;
     std::string m_addBytes;      // what REdit2 shows
 };

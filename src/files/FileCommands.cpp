@@ -2,6 +2,7 @@
 #include "app/UMain.h"
 
 #include "platform/QtText.h"
+#include "platform/WorkFeedback.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -65,7 +66,10 @@ bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
 
 void TMainFm::loadDocument(const QString& fileName) {
     // Nothing of the current document changes unless the whole file was read.
-    m_document.ReadMemoLines(toPath(fileName));
+    WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
+    m_document.ReadMemoLines(toPath(fileName), [&](std::uint64_t done, std::uint64_t total) {
+        feedback.progress(done, total);
+    });
     FileName = fileName;
     changeEntries([this] { m_document.ParseDocument(); });
     clearBrowseEditor();
@@ -116,7 +120,10 @@ bool TMainFm::saveDocument() {
                         UiServices::MessageType::Warning,
                         UiServices::Buttons::YesNo) == UiServices::Answer::No)
         return false;
-    m_document.WriteMemoFile(toPath(FileName));
+    WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
+    m_document.WriteMemoFile(toPath(FileName), [&](std::uint64_t done, std::uint64_t total) {
+        feedback.progress(done, total);
+    });
     return true;
 }
 
