@@ -12,19 +12,6 @@ ByteText::ByteText(std::string bytes) {
     m_owner = std::move(owned);
 }
 
-ByteText ByteText::referTo(std::string_view bytes) {
-    ByteText text;
-    text.m_data = bytes.data();
-    text.m_size = bytes.size();
-    return text;
-}
-
-ByteText ByteText::sharing(std::string_view bytes, std::shared_ptr<const std::string> owner) {
-    ByteText text = referTo(bytes);
-    text.m_owner = std::move(owner);
-    return text;
-}
-
 bool ByteText::ownsBytes() const {
     return m_owner && m_owner.get() && m_owner.use_count() == 1 && m_data == m_owner->data() &&
            m_size == m_owner->size();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Code page 932 bytes of an entry. As read, it refers to its bytes where they stand (in
 // the buffer the file was read into, which the document keeps); the first change gives
@@ -20,10 +21,19 @@ public:
     // Bytes of its own.
     explicit ByteText(std::string bytes);
     // Bytes kept alive by someone else (the document's buffers).
-    static ByteText referTo(std::string_view bytes);
+    static ByteText referTo(std::string_view bytes) {
+        ByteText text;
+        text.m_data = bytes.data();
+        text.m_size = bytes.size();
+        return text;
+    }
     // Bytes that `owner` keeps alive. `owner` may be a handle that keeps another block
     // alive and points at no string.
-    static ByteText sharing(std::string_view bytes, std::shared_ptr<const std::string> owner);
+    static ByteText sharing(std::string_view bytes, std::shared_ptr<const std::string> owner) {
+        ByteText text = referTo(bytes);
+        text.m_owner = std::move(owner);
+        return text;
+    }
 
     std::string_view view() const { return {m_data, m_size}; }
     operator std::string_view() const { return view(); }

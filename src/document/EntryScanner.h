@@ -19,6 +19,8 @@ public:
         std::size_t size;
     };
 
+    // Room for the entries of a text of about `bytes` bytes.
+    void expect(std::size_t bytes);
     // `bytes` holds every byte so far, from the first (it may have moved since the last
     // call); looks at what is new.
     void advance(std::string_view bytes);
@@ -35,9 +37,17 @@ public:
 
 private:
     // Looks for empty lines starting in [m_scanned, to), where the byte at `to` (if
-    // inside `text`) may be read to see whether an LF follows a CR.
+    // inside `text`) may be read to see whether an LF follows a CR. Stops at a 0x1A
+    // (m_end).
     void scan(std::string_view text, std::size_t to);
-    void emptyLineAt(std::string_view text, std::size_t at);
+    void emptyLineAt(std::string_view text, std::size_t at) {
+        if (at > m_entryStart)
+            m_entries.push_back({m_entryStart, at - m_entryStart});
+        std::size_t end = at + 1;
+        if (end < text.size() && text[end] == '\n')
+            ++end;
+        m_entryStart = end;
+    }
 
     std::vector<Span> m_entries;
     std::size_t m_scanned = 0;      // lines starting before this were looked at

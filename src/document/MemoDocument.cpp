@@ -31,7 +31,7 @@ MemoDocument::MemoDocument() = default;
 MemoDocument::~MemoDocument() = default;
 
 void MemoDocument::setBody(std::size_t index, std::string body) {
-    m_entries[index].Body = ByteText(std::move(body));
+    m_entries[m_order[index]].Body = ByteText(std::move(body));
     if (m_observer)
         m_observer->entryChanged(index);
 }
@@ -39,13 +39,13 @@ void MemoDocument::setBody(std::size_t index, std::string body) {
 void MemoDocument::replaceInBody(std::size_t index, std::size_t offset, std::size_t count,
                                  std::string_view bytes) {
     // The first edit gives the body bytes of its own; the title stays where it is.
-    m_entries[index].Body.replace(offset, count, bytes);
+    m_entries[m_order[index]].Body.replace(offset, count, bytes);
     if (m_observer)
         m_observer->entryChanged(index);
 }
 
 ByteText MemoDocument::keptBody(std::size_t index) const {
-    const ByteText& body = m_entries[index].Body;
+    const ByteText& body = entry(index).Body;
     if (body.owner())
         return body;
     const KeptBytes* last = nullptr;
@@ -58,7 +58,8 @@ ByteText MemoDocument::keptBody(std::size_t index) const {
 void MemoDocument::removeEntry(std::size_t index) {
     if (m_observer)
         m_observer->entryAboutToBeRemoved(index);
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    m_entries[m_order[index]] = TData();
+    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_observer)
         m_observer->entryRemoved(index);
 }
@@ -68,6 +69,7 @@ void MemoDocument::clearEntries() {
     if (m_observer)
         m_observer->entriesAboutToBeReset();
     m_entries.clear();
+    m_order.clear();
     m_blocks.clear();
     if (m_observer)
         m_observer->entriesReset();
@@ -114,12 +116,14 @@ std::size_t MemoDocument::appendEntries(const std::vector<std::string>& lines) {
     if (added.empty())
         return 0;
 
-    const std::size_t first = m_entries.size();
+    const std::size_t first = m_order.size();
     const std::size_t count = added.size();
     if (m_observer)
         m_observer->entriesAboutToBeAppended(first, count);
-    m_entries.insert(m_entries.end(), std::make_move_iterator(added.begin()),
-                     std::make_move_iterator(added.end()));
+    for (TData& entry : added) {
+        m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
+        m_entries.push_back(std::move(entry));
+    }
     if (m_observer)
         m_observer->entriesAppended();
     return count;
@@ -143,8 +147,11 @@ void MemoDocument::ReadMemoLines(const std::filesystem::path& path, const Progre
     // still in the cache.
     EntryScanner scanner;
     FileStamp stamp;
+    bool first = true;
     FileBuffer buffer = FileIo::readBytes(
         path, stamp, 2, [&](std::string_view soFar, std::uint64_t expected) {
+            if (std::exchange(first, false))
+                scanner.expect(static_cast<std::size_t>(expected));
             scanner.advance(soFar);
             if (progress)
                 progress(soFar.size(), expected);
@@ -179,6 +186,7 @@ void MemoDocument::ParseDocument() {
     if (m_observer)
         m_observer->entriesAboutToBeReset();
     m_entries.clear();
+    m_order.clear();
     m_blocks.clear();
 
     if (m_fileLines && !m_fileLines->empty()) {
@@ -195,8 +203,11 @@ void MemoDocument::ParseDocument() {
         const std::vector<EntryScanner::Span>& spans = *lines->entries();
         // Room for some stores, so that the first does not move every entry.
         m_entries.reserve(spans.size() + spans.size() / 8 + 16);
-        for (const EntryScanner::Span& span : spans)
+        m_order.reserve(spans.size() + spans.size() / 8 + 16);
+        for (const EntryScanner::Span& span : spans) {
+            m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
             m_entries.push_back(entryAt(text.substr(span.offset, span.size), nullptr));
+        }
     }
 
     if (m_observer)
@@ -234,7 +245,8 @@ MemoDocument::Pieces MemoDocument::entryPieces() const {
             out.pieces.push_back(piece);
     };
     const KeptBytes* lastBlock = nullptr;
-    for (const TData& entry : m_entries) {
+    for (const std::uint32_t at : m_order) {
+        const TData& entry = m_entries[at];
         const std::string_view body = entry.Body;
         add(body);
         const std::string_view completion = lineEndToComplete(body);
@@ -284,8 +296,8 @@ bool MemoDocument::IsModified() const {
         }
         return true;
     };
-    for (const TData& entry : m_entries) {
-        const std::string_view body = entry.Body;
+    for (const std::uint32_t at : m_order) {
+        const std::string_view body = m_entries[at].Body;
         if (!matches(body) || !matches(lineEndToComplete(body)) || !matches(kCrLf))
             return true;
     }

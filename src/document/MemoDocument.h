@@ -43,8 +43,8 @@ public:
     void setObserver(Observer* observer) { m_observer = observer; }
 
     // --- entries ---
-    std::size_t entryCount() const { return m_entries.size(); }
-    const TData& entry(std::size_t index) const { return m_entries[index]; }
+    std::size_t entryCount() const { return m_order.size(); }
+    const TData& entry(std::size_t index) const { return m_entries[m_order[index]]; }
     // The body of an entry as a text that keeps its bytes alive by itself, for one who
     // holds it past later changes of the entries (the editor that showed it).
     ByteText keptBody(std::size_t index) const;
@@ -116,7 +116,10 @@ private:
     // The document's block that holds `bytes`, or null.
     const KeptBytes* blockHolding(std::string_view bytes, const KeptBytes*& lastFound) const;
 
+    // The entries where they were made, and their order: removing one moves only the
+    // numbers after it (a removed entry's place stays empty until the next parse).
     std::vector<TData> m_entries;
+    std::vector<std::uint32_t> m_order;
     // The blocks that entries without an owner of their own refer into.
     std::vector<KeptBytes> m_blocks;
     std::optional<FileLines> m_fileLines;

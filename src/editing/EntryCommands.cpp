@@ -63,10 +63,16 @@ void TMainFm::changeEntries(const std::function<void()>& change) {
         }
     } restore{this, m_selecting};
     m_selecting = true;
+    // The selection goes first, while the list's layout still holds: the list lays
+    // itself out again after the change, and that costs more with indexes kept.
+    ListBox1->selectionModel()->clear();
     // The entry REdit shows may go or move; until one is shown again, the editor's text
     // is its own.
     detachBrowseEditor();
     change();
+    // Laid out again now, while the list keeps no index of a row: a layout goes over
+    // every row, and each costs more for every index kept.
+    ListBox1->doItemsLayout();
 }
 
 void TMainFm::selectEntry(int index) {

@@ -14,7 +14,7 @@ FileBuffer::FileBuffer(std::size_t capacity) {
     if (capacity == 0)
         return;
 #if defined(__linux__)
-    if (capacity >= largePageBytes) {
+    if (capacity >= largePagesFrom) {
         // Aligned to a large page, so that every 2 MB of it can be one; the slack at
         // either end is given back at once.
         const std::size_t rounded = (capacity + largePageBytes - 1) & ~(largePageBytes - 1);

@@ -29,8 +29,11 @@ public:
     // More room, the bytes in use kept.
     void grow(std::size_t capacity);
 
-    // Blocks from this size on are laid on large pages where the system has them.
+    // The size of a large page, and the size from which a block is laid on them (where
+    // the system has them): below it, the room a last page wastes would cost more than
+    // the faults it saves.
     static constexpr std::size_t largePageBytes = std::size_t{2} << 20;
+    static constexpr std::size_t largePagesFrom = std::size_t{8} << 20;
 
 private:
     void release() noexcept;
