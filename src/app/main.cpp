@@ -11,6 +11,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -48,8 +49,8 @@ int main(int argc, char** argv) {
     MainFm.setDialogs(&SetFm, &AboutFm);
     SetFm.setPathFm(&PathFm);
     // For bench/compare.sh only: once start-up has listed the file and the window is
-    // drawn, say so on standard output and end, without closing the window (so nothing
-    // is asked and no setting is written).
+    // drawn, say so on standard output and end at once, without closing the window (so
+    // nothing is asked and no setting is written).
     if (qEnvironmentVariableIsSet("FOLIMAR_EXIT_WHEN_LISTED")) {
         QObject::connect(
             &MainFm, &TMainFm::startupFinished, &app,
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
                             static_cast<long long>(MainFm.document().entryCount()),
                             processStatus("VmRSS:").c_str(), processStatus("VmHWM:").c_str());
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                // What is timed ends here: the program's tidying up is not start-up.
+                std::_Exit(0);
             },
             Qt::QueuedConnection);
     }

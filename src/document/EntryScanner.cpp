@@ -166,7 +166,7 @@ std::size_t EntryScanner::textEnd(std::string_view bytes) {
 void EntryScanner::finish(std::string_view text) {
     scan(text, text.size());
     if (m_entryStart < text.size())
-        m_entries.push_back({m_entryStart, text.size() - m_entryStart});
+        addEntry(text, text.size());
     m_entryStart = text.size();
 }
 

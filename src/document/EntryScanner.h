@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,12 @@
 // after a CR, or after an LF that follows a CR. The entries are what lies between.
 class EntryScanner {
 public:
+    // An entry: where its bytes start, how many, and how many of them its title is (its
+    // first line without the line end).
     struct Span {
         std::size_t offset;
         std::size_t size;
+        std::size_t title;
     };
 
     // Room for the entries of a text of about `bytes` bytes.
@@ -42,11 +46,18 @@ private:
     void scan(std::string_view text, std::size_t to);
     void emptyLineAt(std::string_view text, std::size_t at) {
         if (at > m_entryStart)
-            m_entries.push_back({m_entryStart, at - m_entryStart});
+            addEntry(text, at);
         std::size_t end = at + 1;
         if (end < text.size() && text[end] == '\n')
             ++end;
         m_entryStart = end;
+    }
+
+    // The entry from m_entryStart to `end`; its title is found while its bytes are still
+    // in the cache.
+    void addEntry(std::string_view text, std::size_t end) {
+        const std::string_view bytes = text.substr(m_entryStart, end - m_entryStart);
+        m_entries.push_back({m_entryStart, bytes.size(), std::min(bytes.find('\r'), bytes.size())});
     }
 
     std::vector<Span> m_entries;

@@ -16,15 +16,6 @@ bool endsInLineEnd(std::string_view text) {
     return !text.empty() && (text.back() == '\r' || text.ends_with(kCrLf));
 }
 
-// An entry built from `body` (its lines with their line ends) where it stands, titled
-// with its first line.
-TData entryAt(std::string_view body, const std::shared_ptr<const std::string>& owner) {
-    const void* cr = std::memchr(body.data(), '\r', body.size());
-    const std::size_t titleSize =
-        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - body.data()) : body.size();
-    return {ByteText::sharing(body.substr(0, titleSize), owner), ByteText::sharing(body, owner)};
-}
-
 } // namespace
 
 MemoDocument::MemoDocument() = default;
@@ -206,7 +197,8 @@ void MemoDocument::ParseDocument() {
         m_order.reserve(spans.size() + spans.size() / 8 + 16);
         for (const EntryScanner::Span& span : spans) {
             m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
-            m_entries.push_back(entryAt(text.substr(span.offset, span.size), nullptr));
+            m_entries.push_back({ByteText::referTo(text.substr(span.offset, span.title)),
+                                 ByteText::referTo(text.substr(span.offset, span.size))});
         }
     }
 

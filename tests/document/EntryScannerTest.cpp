@@ -44,10 +44,17 @@ Expected readByRules(const std::string& bytes) {
     return result;
 }
 
-std::vector<std::pair<std::size_t, std::size_t>> pairs(const std::vector<Span>& spans) {
+// Offsets and sizes; each title must be the entry's first line.
+std::vector<std::pair<std::size_t, std::size_t>> pairs(const std::vector<Span>& spans,
+                                                       std::string_view bytes = {}) {
     std::vector<std::pair<std::size_t, std::size_t>> out;
-    for (const Span& s : spans)
+    for (const Span& s : spans) {
         out.emplace_back(s.offset, s.size);
+        if (!bytes.empty()) {
+            const std::string_view entry = bytes.substr(s.offset, s.size);
+            EXPECT_EQ(s.title, std::min(entry.find('\r'), entry.size()));
+        }
+    }
     return out;
 }
 
@@ -62,7 +69,7 @@ Expected scanInParts(const std::string& bytes, std::mt19937& random, std::size_t
     Expected result;
     result.end = scanner.textEnd(bytes);
     scanner.finish(std::string_view(bytes).substr(0, result.end));
-    result.entries = pairs(scanner.takeEntries());
+    result.entries = pairs(scanner.takeEntries(), bytes);
     return result;
 }
 
@@ -93,7 +100,7 @@ TEST(EntryScanner, FindsTheEntriesAndTheEndOfTheTextHoweverTheTextArrives) {
             EntryScanner scanner;
             const std::size_t end = scanner.textEnd(bytes);
             scanner.finish(std::string_view(bytes).substr(0, end));
-            whole.entries = pairs(scanner.takeEntries());
+            whole.entries = pairs(scanner.takeEntries(), bytes);
             return end;
         }();
         ASSERT_EQ(whole.end, expected.end) << testing::PrintToString(bytes);
