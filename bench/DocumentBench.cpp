@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,6 +65,31 @@ void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
         benchmark::DoNotOptimize(fresh[done / 2]);
         state.PauseTiming();
         std::free(fresh);
+        state.ResumeTiming();
+    }
+    setBytes(state, path);
+}
+
+// The same into memory laid on 2 MB pages, as the program asks for (where the system
+// does not give them, the same as above).
+void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    const std::size_t size = BenchFiles::sizeOf(path);
+    constexpr std::size_t kLarge = std::size_t{2} << 20;
+    const std::size_t mapped = (size + 1 + 2 * kLarge) & ~(kLarge - 1);
+    for (auto _ : state) {
+        void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        char* fresh = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLarge - 1) & ~(kLarge - 1));
+        ::madvise(fresh, mapped - kLarge, MADV_HUGEPAGE);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t done = 0;
+        ssize_t n;
+        while ((n = ::read(fd, fresh + done, size + 1 - done)) > 0)
+            done += static_cast<std::size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(fresh[done / 2]);
+        state.PauseTiming();
+        ::munmap(raw, mapped);
         state.ResumeTiming();
     }
     setBytes(state, path);
@@ -210,6 +236,8 @@ const bool kRatios = [] {
         addBenchRatio({"read + parse", size, withSize("BM_ReadAndParse", mb), withSize("BM_Baseline_CatRead", mb), 2.0});
         addBenchRatio({"(the least a private copy costs: read into fresh memory)", size,
                        withSize("BM_Floor_ReadIntoFreshMemory", mb), withSize("BM_Baseline_CatRead", mb), 2.0});
+        addBenchRatio({"(the same on 2 MB pages)", size, withSize("BM_Floor_ReadIntoFreshLargePages", mb),
+                       withSize("BM_Baseline_CatRead", mb), 2.0});
         addBenchRatio({"(read + parse beside that least)", size, withSize("BM_ReadAndParse", mb),
                        withSize("BM_Floor_ReadIntoFreshMemory", mb), 2.0});
         addBenchRatio({"change check, unedited", size, withSize("BM_IsModifiedUnedited", mb),
@@ -228,6 +256,7 @@ const bool kRatios = [] {
 
 BENCHMARK(BM_Baseline_CatRead)->Apply(sizes);
 BENCHMARK(BM_Floor_ReadIntoFreshMemory)->Apply(sizes);
+BENCHMARK(BM_Floor_ReadIntoFreshLargePages)->Apply(sizes);
 BENCHMARK(BM_ReadMemoLines)->Apply(sizes);
 BENCHMARK(BM_ParseDocument)->Apply(sizes);
 BENCHMARK(BM_ReadAndParse)->Apply(sizes);

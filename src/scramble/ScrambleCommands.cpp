@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/ShiftJisBytes.h"
+#include "platform/WorkFeedback.h"
 #include "scramble/Password.h"
 #include "scramble/ScrambleKeys.h"
 #include "scramble/ScrambledFile.h"
@@ -101,6 +102,7 @@ void TMainFm::M_AngOpenClick() {
 
         // The whole file is read before anything of the document changes, so that a
         // failed read leaves it as it was.
+        WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
         FileLines lines = FileLines::fromWrittenText(
             ScrambledFile::decode(FileIo::readAll(toPath(*chosen)), keys->fileKey));
         if (EditMode == Mode::Add)
@@ -148,6 +150,7 @@ void TMainFm::M_AngSaveClick() {
     // The document becomes the saved one only once the file is in place; a failed
     // write keeps the file name, the baseline and so the modified state.
     const QString fileName = fullPath(*chosen);
+    WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
     FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
     FileName = fileName;
     m_document.setFileLinesFromEntries();
