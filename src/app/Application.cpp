@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "platform/QtText.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -16,4 +18,11 @@ void Application::installTranslations(QApplication& app) {
 
 QStringList Application::documentArguments(const QStringList& arguments) {
     return arguments.mid(1);
+}
+
+QStringList Application::documentArguments(int argc, const char* const* argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << fromPath(std::filesystem::path(argv[i]));
+    return arguments;
 }

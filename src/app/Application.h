@@ -12,4 +12,7 @@ public:
     static void installTranslations(QApplication& app);
     // Arguments after the program name.
     static QStringList documentArguments(const QStringList& arguments);
+    // The same from the raw command line, each argument keeping its own bytes as a
+    // file name (fromPath), where QApplication::arguments() would decode them lossily.
+    static QStringList documentArguments(int argc, const char* const* argv);
 };

@@ -2,6 +2,9 @@
 
 #include "app/UMain.h"
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
+
 #include <stdexcept>
 
 namespace {
@@ -17,6 +20,9 @@ bool inAddMode(const TMainFm& w) { return w.EditMode == Mode::Add; }
 bool entrySelected(const TMainFm& w) {
     return w.EditMode == Mode::Browse && w.selectedIndex() >= 0;
 }
+bool targetHasSelection(const TMainFm& w) { return w.targetEditor()->textCursor().hasSelection(); }
+bool targetHasText(const TMainFm& w) { return !w.targetEditor()->document()->isEmpty(); }
+bool clipboardHasText(const TMainFm&) { return TMainFm::clipboardHasText(); }
 
 // clang-format off
 const Menu kMenus[] = {
@@ -97,20 +103,24 @@ const Command kCommands[] = {
      .menuItem = {&TMainFm::M_Cut, "M_Cut", &TMainFm::M_Edit, "切り取り(&T)", "選択範囲の切り取り"},
      .shortcut = "Ctrl+X", .beforeShortcut = &TMainFm::M_EditClick,
      .button = {&TMainFm::B_Cut, "B_Cut", "切り取り", "cut", "ToolButton2"},
-     .popupItem = {&TMainFm::P_Cut, "P_Cut", &TMainFm::PopupMenu2, "カット"}},
+     .popupItem = {&TMainFm::P_Cut, "P_Cut", &TMainFm::PopupMenu2, "カット"},
+     .refresh = Refresh::EditMenu, .enabled = targetHasSelection},
     {.handler = &TMainFm::M_CopyClick,
      .menuItem = {&TMainFm::M_Copy, "M_Copy", &TMainFm::M_Edit, "コピー(&C)", "選択範囲のコピー"},
      .shortcut = "Ctrl+C", .beforeShortcut = &TMainFm::M_EditClick,
      .button = {&TMainFm::B_Copy, "B_Copy", "コピー", "copy"},
-     .popupItem = {&TMainFm::P_Copy, "P_Copy", &TMainFm::PopupMenu2, "コピー"}},
+     .popupItem = {&TMainFm::P_Copy, "P_Copy", &TMainFm::PopupMenu2, "コピー"},
+     .refresh = Refresh::EditMenu, .enabled = targetHasSelection},
     {.handler = &TMainFm::M_PasteClick,
      .menuItem = {&TMainFm::M_Paste, "M_Paste", &TMainFm::M_Edit, "貼り付け(&P)", "貼り付け"},
      .shortcut = "Ctrl+P", .beforeShortcut = &TMainFm::M_EditClick,
      .button = {&TMainFm::B_Paste, "B_Paste", "貼り付け", "paste"},
-     .popupItem = {&TMainFm::P_Paste, "P_Paste", &TMainFm::PopupMenu2, "貼り付け"}},
+     .popupItem = {&TMainFm::P_Paste, "P_Paste", &TMainFm::PopupMenu2, "貼り付け"},
+     .refresh = Refresh::EditMenu, .enabled = clipboardHasText},
     {.handler = &TMainFm::M_SellectAllClick,
      .menuItem = {&TMainFm::M_SellectAll, "M_SellectAll", &TMainFm::M_Edit, "全て選択(&A)", "全て選択します", "N5"},
-     .popupItem = {&TMainFm::P_SellectAll, "P_SellectAll", &TMainFm::PopupMenu2, "全て選択", "N3"}},
+     .popupItem = {&TMainFm::P_SellectAll, "P_SellectAll", &TMainFm::PopupMenu2, "全て選択", "N3"},
+     .refresh = Refresh::EditMenu, .enabled = targetHasText},
 
     {.handler = &TMainFm::M_ToolClick,
      .menuItem = {&TMainFm::M_Tool, "M_Tool", &TMainFm::M_Show, "ツールバー(&B)", "ツールバーの表示・非表示"},

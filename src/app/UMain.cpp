@@ -26,9 +26,9 @@
 #include <QTextBlock>
 #include <QToolBar>
 #include <QToolButton>
+#include <QGridLayout>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <new>
@@ -37,6 +37,16 @@
 namespace {
 
 constexpr int kPanelWidths[4] = {300, 70, 150, 20};
+
+bool isFileNotFound(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const IoError& e) {
+        return e.code() == IoError::fileNotFound;
+    } catch (...) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -95,8 +105,10 @@ void TMainFm::buildEditors() {
         PopupMenu1->popup(ListBox1->viewport()->mapToGlobal(pos));
     });
 
+    // The three editors fill the same area, one over the other: REdit3 at the bottom,
+    // seen only where it is shown while the others change their wrap.
     auto* pane = new QWidget(Splitter1);
-    auto* layout = new QVBoxLayout(pane);
+    auto* layout = new QGridLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto makeEditor = [&](const char* name) {
@@ -109,10 +121,12 @@ void TMainFm::buildEditors() {
         QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
         font.setPixelSize(13);
         editor->setFont(font);
-        layout->addWidget(editor);
+        layout->addWidget(editor, 0, 0);
         return editor;
     };
     REdit3 = makeEditor("REdit3");
+    REdit3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    REdit3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     REdit3->hide();
     // Only ever shown for a moment while the wrap changes: no one to read or reach.
     REdit3->setFocusPolicy(Qt::NoFocus);
@@ -394,13 +408,20 @@ void TMainFm::openStartupFile(const QString& fileName) {
         loadDocument(fileName);
         EditMode = Mode::Browse;
     } catch (...) {
-        // The window still opens usable: an empty document in add mode, saved to
-        // the named file, as its title says.
+        // The window still opens usable: an empty document in add mode.
         failure = std::current_exception();
-        FileName = fileName;
         EditMode = Mode::Add;
+        // A file that is not there yet keeps its name, so that Save creates it. One
+        // that is there but could not be read (no permission, a pipe, too large)
+        // must never be replaced by the empty document: without a name, Save asks
+        // for one.
+        if (isFileNotFound(failure)) {
+            FileName = fileName;
+            setDiskState(fileName, std::nullopt);
+        }
     }
-    SetNameFirstTitle();
+    if (!FileName.isEmpty())
+        SetNameFirstTitle();
     UpdateModeControls();
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
@@ -525,13 +546,13 @@ QString TMainFm::fileNamePart(const QString& path) {
 void TMainFm::SetNameFirstTitle() {
     const QString shown = BarTitleMode == QLatin1String("ShowPath") ? FileName
                                                                     : fileNamePart(FileName);
-    setWindowTitle(QStringLiteral("Folimar - ") + shown);
+    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 void TMainFm::SetPathFirstTitle() {
     const QString shown = BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName)
                                                                     : FileName;
-    setWindowTitle(QStringLiteral("Folimar - ") + shown);
+    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 // ---------------------------------------------------------------------------

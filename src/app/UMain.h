@@ -3,6 +3,7 @@
 #include "app/CommandTable.h"
 #include "document/MemoDocument.h"
 #include "editing/ProgramChange.h"
+#include "platform/FileIo.h"
 #include "platform/UiServices.h"
 
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class EditorText;
+class FindDialog;
 class TAboutFm;
 class TSetFm;
 class TitleListDelegate;
@@ -114,6 +116,9 @@ public:
     ProgramChange::Depth& programChanges() { return m_programChanges; }
 
     // ---- clipboard and word wrap (editing/EditCommands.cpp) ----
+    // The editor the clipboard commands act on: REdit2 while it is shown, else REdit.
+    QPlainTextEdit* targetEditor() const;
+    static bool clipboardHasText();
     void M_EditClick();
     void M_CutClick();
     void M_CopyClick();
@@ -142,6 +147,14 @@ public:
     static QString fullPath(const QString& fileName);
     // The last path component ends in ".ang", letter case as it stands.
     static bool hasScrambledExtension(const QString& fileName);
+    // The file the document was last read from or written to, as it was then (no
+    // stamp: there was no file by that name). Every read or write of the document
+    // records it here; a save over that same file asks first when the file has changed
+    // on disk since. Any other name is saved without asking.
+    void setDiskState(const QString& fileName, std::optional<FileStamp> stamp);
+    // Before a save to `fileName`: true when it may be written, false when the user
+    // declined to overwrite a file that changed on disk.
+    bool mayOverwrite(const QString& fileName);
 
     // ---- history (files/HistoryCommands.cpp) ----
     void M_FileClick();
@@ -165,6 +178,8 @@ public:
 
     // ---- find (search/FindCommands.cpp) ----
     void M_FindStartClick();
+    // One search step: from FindIndex on, the first entry that holds the find text.
+    void FindDialog1Find();
     void M_FindNextClick();
 
     // ---- settings (settings/SettingsCommands.cpp) ----
@@ -186,6 +201,7 @@ public:
     QPlainTextEdit* REdit3 = nullptr;
     QPlainTextEdit* REdit = nullptr;
     QPlainTextEdit* REdit2 = nullptr;
+    FindDialog* FindDialog1 = nullptr; // made when first shown; lives with the window
 
     QMenu* M_File = nullptr;
     QAction* M_New = nullptr;
@@ -339,4 +355,6 @@ private:
     QString m_startupFile;       // read once the window is on screen
     bool m_startupScheduled = false;
     std::string m_addBytes;      // what REdit2 shows
+    QString m_diskFileName;      // the file last read or written (setDiskState) ...
+    std::optional<FileStamp> m_diskStamp; // ... and its stamp then
 };

@@ -36,7 +36,14 @@ int main(int argc, char** argv) {
 
     QtUiServices ui;
     MainFmOptions options;
+#ifdef _WIN32
+    // The command line arrives as UTF-16, which holds every name the system allows.
     options.arguments = Application::documentArguments(QApplication::arguments());
+#else
+    // A name is bytes, and they need not be UTF-8: take them from argv as they are
+    // (QApplication has already taken its own options out of it).
+    options.arguments = Application::documentArguments(argc, argv);
+#endif
     const SettingsLocation location =
         SettingsLocation::forExecutable(toPath(QApplication::applicationFilePath()));
     options.settingsFile = location.settingsFile;

@@ -132,7 +132,7 @@ void MemoDocument::emptyFileLines() {
     }
 }
 
-void MemoDocument::ReadMemoLines(const std::filesystem::path& path, const Progress& progress) {
+FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const Progress& progress) {
     // Nothing is replaced until the whole file is in: a failed read keeps the baseline.
     // The entries are looked for in each part of the file as it comes in, while it is
     // still in the cache.
@@ -171,6 +171,7 @@ void MemoDocument::ReadMemoLines(const std::filesystem::path& path, const Progre
         trailer = {block, all.substr(end, size - end)};
     m_fileLines = FileLines::fromScannedText({block, all}, text, scanner.takeEntries());
     m_trailer = std::move(trailer);
+    return stamp;
 }
 
 void MemoDocument::ParseDocument() {
@@ -314,14 +315,15 @@ void MemoDocument::setFileLinesFromEntries() {
     m_fileLines = FileLines::fromPieces(std::move(written.pieces), std::move(written.kept));
 }
 
-void MemoDocument::WriteMemoFile(const std::filesystem::path& path, const Progress& progress) {
+FileStamp MemoDocument::WriteMemoFile(const std::filesystem::path& path, const Progress& progress) {
     Pieces written = entryPieces();
     // The trailer goes last, a piece of its own.
     written.pieces.reserve(written.pieces.size() + 1);
     written.pieces.push_back(m_trailer.bytes);
-    FileIo::replaceAtomically(path, written.pieces, progress);
+    const FileStamp stamp = FileIo::replaceAtomically(path, written.pieces, progress);
     written.pieces.pop_back();
     // Only a document that is really on disk becomes the baseline: the pieces just
     // written, where they stand.
     m_fileLines = FileLines::fromPieces(std::move(written.pieces), std::move(written.kept));
+    return stamp;
 }

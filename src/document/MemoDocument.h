@@ -2,6 +2,7 @@
 
 #include "document/FileLines.h"
 #include "document/TData.h"
+#include "platform/FileIo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,16 +87,17 @@ public:
     // --- the document's file operations ---
     // Told how far a read or a write has come: bytes done, of how many.
     using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
-    // Reads the memo file at `path` into FileLines and the trailer. On failure raises
-    // IoError and leaves both as they were.
-    void ReadMemoLines(const std::filesystem::path& path, const Progress& progress = {});
+    // Reads the memo file at `path` into FileLines and the trailer and returns the
+    // file's stamp as it was read. On failure raises IoError and leaves both as they were.
+    FileStamp ReadMemoLines(const std::filesystem::path& path, const Progress& progress = {});
     // Rebuilds every entry from FileLines (no FileLines: no entries).
     void ParseDocument();
     // True when the entries, written out, would differ from FileLines.
     bool IsModified() const;
     // Writes the entries to `path` atomically; FileLines becomes the written lines only
-    // after the file is in place. On failure raises IoError and changes nothing.
-    void WriteMemoFile(const std::filesystem::path& path, const Progress& progress = {});
+    // after the file is in place; returns the written file's stamp. On failure raises
+    // IoError and changes nothing.
+    FileStamp WriteMemoFile(const std::filesystem::path& path, const Progress& progress = {});
 
     // The bytes the writer produces: the entries, then the trailer.
     std::string writtenText() const;

@@ -67,10 +67,12 @@ bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
 void TMainFm::loadDocument(const QString& fileName) {
     // Nothing of the current document changes unless the whole file was read.
     WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
-    m_document.ReadMemoLines(toPath(fileName), [&](std::uint64_t done, std::uint64_t total) {
-        feedback.progress(done, total);
-    });
+    const FileStamp stamp =
+        m_document.ReadMemoLines(toPath(fileName), [&](std::uint64_t done, std::uint64_t total) {
+            feedback.progress(done, total);
+        });
     FileName = fileName;
+    setDiskState(fileName, stamp);
     changeEntries([this] { m_document.ParseDocument(); });
     clearBrowseEditor();
     setStatusText(2, QString());
@@ -85,6 +87,7 @@ void TMainFm::M_NewClick() {
     changeEntries([this] { m_document.clearEntries(); });
     clearBrowseEditor();
     FileName.clear();
+    setDiskState(QString(), std::nullopt);
     M_ListNewClick();
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
     setWindowTitle(QStringLiteral("Folimar"));
@@ -120,11 +123,35 @@ bool TMainFm::saveDocument() {
                         UiServices::MessageType::Warning,
                         UiServices::Buttons::YesNo) == UiServices::Answer::No)
         return false;
+    if (!mayOverwrite(FileName))
+        return false;
     WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
-    m_document.WriteMemoFile(toPath(FileName), [&](std::uint64_t done, std::uint64_t total) {
-        feedback.progress(done, total);
-    });
+    setDiskState(FileName, m_document.WriteMemoFile(toPath(FileName),
+                                                    [&](std::uint64_t done, std::uint64_t total) {
+                                                        feedback.progress(done, total);
+                                                    }));
     return true;
+}
+
+void TMainFm::setDiskState(const QString& fileName, std::optional<FileStamp> stamp) {
+    m_diskFileName = fileName;
+    m_diskStamp = stamp;
+}
+
+bool TMainFm::mayOverwrite(const QString& fileName) {
+    // Only the file the document came from (or last went to) has a state to compare
+    // with; a file that has gone since is simply created again.
+    if (fileName.isEmpty() || fileName != m_diskFileName)
+        return true;
+    const std::optional<FileStamp> now = FileIo::stampOf(toPath(fileName));
+    if (!now || now == m_diskStamp)
+        return true;
+    return m_ui.messageBox(this,
+                           shownName(fileName) +
+                               QStringLiteral("\r\nこのファイルは読み込み後または前回の保存後に"
+                                              "ほかで変更されています。\r\n上書きしますか？"),
+                           UiServices::MessageType::Warning,
+                           UiServices::Buttons::YesNoDefaultNo) == UiServices::Answer::Yes;
 }
 
 bool TMainFm::saveDocumentAs() {

@@ -12,5 +12,12 @@ std::string toCp932(const QString& text);
 // the encoder makes of them.
 QString asStored(const QString& text);
 
+// File names. A name is whatever the system holds, which need not be text: on Linux
+// the bytes of a name that are not UTF-8 (a Shift-JIS name from a Windows archive)
+// travel inside the QString as the lone surrogates U+DC80 + byte, so that
+// toPath(fromPath(p)) gives back p's own bytes, whatever they are.
 std::filesystem::path toPath(const QString& fileName);
 QString fromPath(const std::filesystem::path& path);
+// A file name as a title or a message shows it: a byte that is not text shows as the
+// replacement character.
+QString shownName(const QString& fileName);

@@ -1,14 +1,19 @@
 #include "platform/QtUiServices.h"
 
+#include "platform/QtText.h"
+
 #include <QApplication>
 #include <QColorDialog>
-#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -41,12 +46,17 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
     QMessageBox box(iconFor(type), captionFor(type), shown, QMessageBox::NoButton, parent);
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
-    box.setDefaultButton(buttons == Buttons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    box.setDefaultButton(buttons == Buttons::Ok               ? QMessageBox::Ok
+                         : buttons == Buttons::YesNoDefaultNo ? QMessageBox::No
+                                                              : QMessageBox::Yes);
     if (buttons == Buttons::YesNoCancel)
         box.setEscapeButton(QMessageBox::Cancel);
     const int result = box.exec();
@@ -122,26 +132,69 @@ std::optional<QString> QtUiServices::runFileDialog(QWidget* parent, FileDialogSt
         dialog.selectNameFilter(filters[state.filterIndex - 1]);
     // The name chosen last time is offered in its own folder, where Enter finds it; the
     // initial folder holds until a name has been chosen (or its folder is gone).
-    const QFileInfo last(state.fileName);
-    if (!state.fileName.isEmpty() && last.dir().exists())
-        dialog.setDirectory(last.absolutePath());
+    const std::filesystem::path last = toPath(state.fileName);
+    std::error_code error;
+    if (!state.fileName.isEmpty() && std::filesystem::is_directory(last.parent_path(), error))
+        dialog.setDirectory(shownName(fromPath(last.parent_path())));
     else if (!state.initialDir.isEmpty())
         dialog.setDirectory(state.initialDir);
     if (!state.fileName.isEmpty())
-        dialog.selectFile(last.fileName());
+        dialog.selectFile(shownName(fromPath(last.filename())));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
+    const QStringList selected = dialog.selectedFiles();
+    if (selected.isEmpty())
         return std::nullopt;
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
     if (index >= 0)
         state.filterIndex = static_cast<int>(index) + 1;
+    const QString chosen = onDiskName(selected.first());
     // A file picked in the open dialog is taken as it is, extension or not; a typed
     // name without extension gets the default one.
-    const bool existing = !save && QFileInfo::exists(chosen.first());
-    state.fileName = existing ? chosen.first() : withDefaultExtension(chosen.first(), state.defaultExt);
+    const bool existing = !save && std::filesystem::exists(toPath(chosen), error);
+    state.fileName = existing ? chosen : withDefaultExtension(chosen, state.defaultExt);
     return state.fileName;
+}
+
+QString QtUiServices::onDiskName(const QString& chosen) {
+#ifdef _WIN32
+    // Names are UTF-16 on Windows: the dialog hands back every one exactly.
+    return chosen;
+#else
+    // A dialog that lists a name that is not UTF-8 (the desktop's own, through Qt)
+    // hands it back with replacement characters for the bytes that are not text: a
+    // name of no file. Each part of the path that names nothing is looked up in its
+    // folder as the dialog showed it; a single entry that shows so gives its own bytes
+    // back. Several that show alike are left as they are: guessing could open or
+    // replace the wrong file. (Qt's own dialog does not list such names at all.)
+    namespace fs = std::filesystem;
+    if (!chosen.contains(QChar::ReplacementCharacter))
+        return chosen;
+    fs::path resolved;
+    for (const fs::path& part : toPath(chosen)) {
+        fs::path next = resolved / part;
+        std::error_code error;
+        const QString shown = fromPath(part);
+        if (!resolved.empty() && shown.contains(QChar::ReplacementCharacter) &&
+            !fs::exists(fs::symlink_status(next, error))) {
+            int matches = 0;
+            fs::path match;
+            for (fs::directory_iterator it(resolved, error); !error && it != fs::directory_iterator();
+                 it.increment(error)) {
+                const std::string name = it->path().filename().native();
+                if (QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) ==
+                    shown) {
+                    ++matches;
+                    match = it->path();
+                }
+            }
+            if (matches == 1)
+                next = match;
+        }
+        resolved = std::move(next);
+    }
+    return fromPath(resolved);
+#endif
 }
 
 std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& caption,

@@ -23,6 +23,9 @@ public:
     static QStringList nameFilters(const QString& filter);
     // The name with `defaultExt` appended when its last component has no extension.
     static QString withDefaultExtension(const QString& fileName, const QString& defaultExt);
+    // The path of the file a file dialog's answer means, each name with its own bytes
+    // (see fromPath), though dialogs show names that are not UTF-8 lossily.
+    static QString onDiskName(const QString& chosen);
 
 private:
     std::optional<QString> runFileDialog(QWidget* parent, FileDialogState& state, bool save);

@@ -13,7 +13,9 @@ class QWidget;
 class UiServices {
 public:
     enum class MessageType { Information, Warning, Error, Confirmation };
-    enum class Buttons { Ok, YesNo, YesNoCancel };
+    // YesNoDefaultNo: Yes and No with No as the default button, for a question whose
+    // Yes destroys something.
+    enum class Buttons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
     enum class Answer { Ok, Yes, No, Cancel, Closed };
 
     // A file dialog's settings and what it remembers between showings.

@@ -103,11 +103,14 @@ void TMainFm::M_AngOpenClick() {
         // The whole file is read before anything of the document changes, so that a
         // failed read leaves it as it was.
         WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
+        const QString fileName = fullPath(*chosen);
+        FileStamp stamp;
         FileLines lines = FileLines::fromWrittenText(
-            ScrambledFile::decode(FileIo::readAll(toPath(*chosen)), keys->fileKey));
+            ScrambledFile::decode(FileIo::readAll(toPath(fileName), stamp), keys->fileKey));
         if (EditMode == Mode::Add)
             M_ListCancelClick();
-        FileName = fullPath(*chosen);
+        FileName = fileName;
+        setDiskState(FileName, stamp);
         m_document.setFileLines(std::move(lines));
         clearAddEditor();
         REdit2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -150,9 +153,13 @@ void TMainFm::M_AngSaveClick() {
     // The document becomes the saved one only once the file is in place; a failed
     // write keeps the file name, the baseline and so the modified state.
     const QString fileName = fullPath(*chosen);
+    // The name picked may be the file the document came from, changed on disk since.
+    if (!mayOverwrite(fileName))
+        return;
     WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
-    FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
+    const FileStamp written = FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
     FileName = fileName;
+    setDiskState(FileName, written);
     m_document.setFileLinesFromEntries();
     SetPathFirstTitle();
 }

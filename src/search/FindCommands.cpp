@@ -1,6 +1,197 @@
 // Find and find next across the entries.
 #include "app/UMain.h"
 
-void TMainFm::M_FindStartClick() {}
+#include "platform/IniFile.h"
+#include "platform/QtText.h"
+#include "search/ByteSearch.h"
+#include "search/FindDialog.h"
+#include "settings/FontSettings.h"
+#include "settings/SettingsKeys.h"
 
-void TMainFm::M_FindNextClick() {}
+#include <QPalette>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+namespace Keys = SettingsKeys;
+
+// REdit's display lines, counted as far as they are asked for: a text line that wraps
+// counts once for each display line, and an empty last line not at all. Each block is
+// laid out before it is counted, so no count comes from a block not laid out yet.
+class DisplayLines {
+public:
+    explicit DisplayLines(QPlainTextEdit* editor)
+        : m_layout(qobject_cast<QPlainTextDocumentLayout*>(editor->document()->documentLayout())),
+          m_wraps(editor->lineWrapMode() != QPlainTextEdit::NoWrap),
+          m_next(editor->document()->firstBlock()) {}
+
+    // Whether there are at least `count` of them; counts only as far as needed.
+    bool atLeast(int count) {
+        while (m_counted < count && m_next.isValid()) {
+            m_counted += linesOf(m_next);
+            m_next = m_next.next();
+        }
+        return m_counted >= count;
+    }
+
+private:
+    int linesOf(const QTextBlock& block) const {
+        if (block.length() <= 1 && !block.next().isValid())
+            return 0;
+        if (!m_wraps || !m_layout)
+            return 1;
+        m_layout->ensureBlockLayout(block);
+        return std::max(1, block.layout()->lineCount());
+    }
+
+    QPlainTextDocumentLayout* m_layout;
+    bool m_wraps;
+    QTextBlock m_next;
+    int m_counted = 0;
+};
+
+// The bold passes: pass k runs while the text has more than k - 1 display lines and
+// makes the next occurrence bold, after the end of the last one. Once a pass finds
+// nothing, every pass left would search the same range in vain. The lines are counted
+// before anything turns bold, as bold text may wrap differently. Formatting is no edit
+// and nothing the user can undo.
+void markOccurrences(QPlainTextEdit* editor, const QString& text, ProgramChange::Depth& depth) {
+    if (text.isEmpty())
+        return;
+    QTextDocument* doc = editor->document();
+    DisplayLines lines(editor);
+    struct Run {
+        int start, end;
+    };
+    std::vector<Run> runs;
+    // The text cannot span a line break: each line is searched on its own, from the end
+    // of the last occurrence.
+    QTextBlock block = doc->firstBlock();
+    qsizetype from = 0;
+    QString line = block.text();
+    while (block.isValid() && lines.atLeast(static_cast<int>(runs.size()) + 1)) {
+        const qsizetype at = line.indexOf(text, from, Qt::CaseSensitive);
+        if (at < 0) {
+            block = block.next();
+            line = block.isValid() ? block.text() : QString();
+            from = 0;
+            continue;
+        }
+        const int start = block.position() + static_cast<int>(at);
+        runs.push_back({start, start + static_cast<int>(text.size())});
+        from = at + text.size();
+    }
+    if (runs.empty())
+        return;
+
+    const ProgramChange change(depth);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontItalic(false);
+    bold.setFontUnderline(false);
+    bold.setFontStrikeOut(false);
+    doc->setUndoRedoEnabled(false);
+    // One change for the document's layout, not one per occurrence.
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const Run& run : runs) {
+        cursor.setPosition(run.start);
+        cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(bold);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+}
+
+QColor storedColor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+
+} // namespace
+
+void TMainFm::M_FindStartClick() {
+    if (!FindDialog1) {
+        FindDialog1 = new FindDialog(this);
+        connect(FindDialog1, &FindDialog::find, this, [this] { runGuarded([this] { FindDialog1Find(); }); });
+    }
+    FindDialog1->showOrRaise();
+    FindIndex = 0;
+}
+
+void TMainFm::M_FindNextClick() {
+    if (FindIndex > 0)
+        FindDialog1Find();
+}
+
+void TMainFm::FindDialog1Find() {
+    const QString typed = FindDialog1 ? FindDialog1->findText() : QString();
+    const std::string needle = FindDialog1 ? FindDialog1->findBytes() : std::string();
+    const bool matchCase = FindDialog1 && FindDialog1->matchCase();
+    const bool dialogShown = FindDialog1 && FindDialog1->isVisible();
+    const QString notFound = QStringLiteral("「") + typed + QStringLiteral("」は見つかりません。");
+
+    const IniFile settings(m_options.settingsFile);
+    {
+        QPalette palette = REdit->palette();
+        palette.setColor(QPalette::Text,
+                         storedColor(settings.readInteger(Keys::Font::section, Keys::Font::memoFontColor,
+                                                          Keys::Font::fontColorDefault)));
+        REdit->setPalette(palette);
+    }
+
+    if (!m_document.hasFileLines()) {
+        if (dialogShown)
+            FindDialog1->hide();
+        m_ui.showMessage(this, notFound);
+        FindIndex = 0;
+        return;
+    }
+
+    const std::size_t count = m_document.entryCount();
+    const std::size_t start = FindIndex > 0 ? static_cast<std::size_t>(FindIndex) : 0;
+    const ByteSearch search(needle, matchCase);
+    const std::optional<std::size_t> hit = search.firstEntry(
+        start, count, [this](std::size_t i) -> std::string_view { return m_document.entry(i).Body; });
+
+    // Each entry passed over sets REdit's default style from the settings; the setting
+    // is read once for all of them, as nothing between two of them can change it.
+    if (start < (hit ? *hit : count)) {
+        const auto style = FontSettings::style(
+            settings.readString(Keys::Font::section, Keys::Font::memoStyle, Keys::Font::styleDefault));
+        if (style) {
+            QFont font = REdit->font();
+            font.setBold(style->bold);
+            font.setItalic(style->italic);
+            font.setUnderline(false);
+            font.setStrikeOut(false);
+            REdit->setFont(font);
+        }
+    }
+
+    if (!hit) {
+        // Over the dialog when the step came from there; the dialog stays open.
+        m_ui.showMessage(dialogShown ? static_cast<QWidget*>(FindDialog1) : this, notFound);
+        FindIndex = 0;
+        return;
+    }
+
+    const int index = static_cast<int>(*hit);
+    selectEntry(index);
+    markOccurrences(REdit, fromCp932(needle), m_programChanges);
+    {
+        QTextCursor caret = REdit->textCursor();
+        caret.setPosition(0);
+        REdit->setTextCursor(caret);
+    }
+    if (FindDialog1 && FindDialog1->isVisible())
+        FindDialog1->hide();
+    FindIndex = index + 1;
+}

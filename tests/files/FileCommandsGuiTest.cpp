@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -699,6 +702,148 @@ TEST(FileSave, AFailedSaveAsStillNamesTheNewPath) {
     EXPECT_EQ(w.FileName, copy);
     EXPECT_EQ(w.windowTitle(), "Folimar - " + copy);
     EXPECT_TRUE(w.IsModified());
+}
+
+// ---------------------------------------------------------------------------
+// A file changed on disk since it was read or written
+
+namespace {
+
+QString changedQuestion(const QString& path) {
+    return path + QStringLiteral("\r\nこのファイルは読み込み後または前回の保存後にほかで"
+                                 "変更されています。\r\n上書きしますか？");
+}
+
+namespace fs = std::filesystem;
+
+// What another program did to the file. Each way changes one thing the stamp holds.
+void rewriteLonger(const fs::path& p) {
+    const auto time = fs::last_write_time(p);
+    std::ofstream(p, std::ios::binary | std::ios::app) << "C\r\n\r\n";
+    fs::last_write_time(p, time);
+}
+void rewriteSameSize(const fs::path& p) {
+    const auto time = fs::last_write_time(p);
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << "Q\r\nq1\r\n\r\nB\r\n\r\n";
+    fs::last_write_time(p, time + std::chrono::seconds(1));
+}
+void replaceByAnotherFile(const fs::path& p) {
+    const fs::path other = p.parent_path() / "other.new";
+    std::ofstream(other, std::ios::binary) << "Q\r\nq1\r\n\r\nB\r\n\r\n";
+    fs::last_write_time(other, fs::last_write_time(p));
+    fs::rename(other, p);
+}
+
+} // namespace
+
+TEST(FileChangedOnDisk, ASaveOverItAsksAndNoKeepsTheirFileAndOurChanges) {
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"longer, same time", rewriteLonger},
+        {"same size, other time", rewriteSameSize},
+        {"another file, same size and time", replaceByAnotherFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowFixture f;
+        const QString doc = f.writeFile("doc.txt", kTwo);
+        TMainFm& w = f.start({doc});
+        appendLine(w, 0, "Z");
+        c.change(toPath(doc));
+        const std::string theirs = f.readPath(doc);
+
+        f.ui.answers = {Answer::No};
+        w.M_Save->trigger();
+        ASSERT_EQ(f.ui.boxes.size(), 1u);
+        EXPECT_EQ(f.ui.boxes[0].text, changedQuestion(doc));
+        EXPECT_EQ(f.ui.boxes[0].type, UiServices::MessageType::Warning);
+        EXPECT_EQ(f.ui.boxes[0].buttons, UiServices::Buttons::YesNoDefaultNo);
+        EXPECT_EQ(f.readPath(doc), theirs);
+        EXPECT_TRUE(w.IsModified());
+
+        // Declined through the unsaved-changes prompt, it keeps the window open.
+        f.ui.answers = {Answer::Yes, Answer::No};
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(f.readPath(doc), theirs);
+
+        // Yes writes; the file is then ours again and the next save asks nothing.
+        f.ui.answers = {Answer::Yes};
+        w.M_Save->trigger();
+        EXPECT_EQ(f.readPath(doc), kEdited);
+        EXPECT_FALSE(w.IsModified());
+        appendLine(w, 1, "b");
+        w.M_Save->trigger();
+        EXPECT_EQ(f.readPath(doc), "A\r\na1\r\nZ\r\n\r\nB\r\nb\r\n\r\n");
+        EXPECT_EQ(f.ui.boxes.size(), 4u);
+        EXPECT_EQ(f.ui.unexpected, 0);
+        EXPECT_TRUE(f.ui.errors.isEmpty());
+    }
+}
+
+TEST(FileChangedOnDisk, OnlyTheFileLastReadOrWrittenIsCompared) {
+    MainWindowFixture f;
+    const QString doc = f.writeFile("doc.txt", kTwo);
+    TMainFm& w = f.start({doc});
+    appendLine(w, 0, "Z");
+
+    // A file that has gone since is simply created again.
+    fs::remove(toPath(doc));
+    w.M_Save->trigger();
+    EXPECT_EQ(f.readPath(doc), kEdited);
+
+    // Save as to another name replaces that file without asking, whatever became of
+    // the one read ...
+    const QString copy = f.writeFile("copy.txt", kOther);
+    rewriteLonger(toPath(doc));
+    f.ui.saveChoices = {copy};
+    w.M_SaveAs->trigger();
+    EXPECT_EQ(f.readPath(copy), kEdited);
+    EXPECT_TRUE(f.ui.boxes.empty());
+    // ... and from then on the new file is the one compared.
+    rewriteLonger(toPath(copy));
+    appendLine(w, 1, "b");
+    f.ui.saveChoices = {copy};
+    f.ui.answers = {Answer::No};
+    w.M_SaveAs->trigger();
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, changedQuestion(copy));
+    EXPECT_EQ(f.readPath(copy), kEdited + "C\r\n\r\n");
+
+    // What is read is the new baseline.
+    f.ui.answers = {Answer::No};
+    f.ui.openChoices = {doc};
+    w.M_Open->trigger();
+    appendLine(w, 0, "Z");
+    w.M_Save->trigger();
+    EXPECT_EQ(f.ui.boxes.size(), 2u); // the unsaved-changes prompt only
+
+    // New forgets the file: nothing is compared with it any more.
+    w.M_New->trigger();
+    rewriteLonger(toPath(doc));
+    typeInto(w.REdit2, "N");
+    w.M_ListAdd->trigger();
+    f.ui.saveChoices = {doc};
+    w.M_Save->trigger();
+    EXPECT_EQ(f.readPath(doc), "N\r\n\r\n");
+    EXPECT_EQ(f.ui.boxes.size(), 2u);
+
+    // A file named at start-up that did not exist then but does now was never ours.
+    MainWindowFixture g;
+    const QString later = g.path("later.txt");
+    TMainFm& v = g.start({later});
+    g.writeFile("later.txt", kOther);
+    typeInto(v.REdit2, "N");
+    v.M_ListAdd->trigger();
+    g.ui.answers = {Answer::No};
+    v.M_Save->trigger();
+    ASSERT_EQ(g.ui.boxes.size(), 1u);
+    EXPECT_EQ(g.ui.boxes[0].text, changedQuestion(later));
+    EXPECT_EQ(g.readPath(later), kOther);
+    EXPECT_EQ(f.ui.unexpected + g.ui.unexpected, 0);
 }
 
 // ---------------------------------------------------------------------------

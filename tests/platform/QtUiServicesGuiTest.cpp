@@ -1,6 +1,9 @@
 // The real dialogs' translation of the windows' filter texts and default extensions.
 #include "platform/QtUiServices.h"
 
+#include "platform/QtText.h"
+#include "support/core/TestFiles.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -135,5 +141,77 @@ TEST(QtUiServicesInputBox, AMaskedBoxShowsAStarForEveryCharacter) {
             ui.inputBox(nullptr, QStringLiteral("パスワード"), QStringLiteral("prompt"), QString(), masked);
         EXPECT_EQ(answer, std::optional(QStringLiteral("pä")));
         EXPECT_EQ(shown, masked ? QStringLiteral("**") : QStringLiteral("pä"));
+    }
+}
+
+// A file dialog hands back a name that is not UTF-8 with replacement characters; the
+// answer still names the file itself.
+TEST(QtUiServicesFileDialogs, ANameThatIsNotUtf8IsTheFileItself) {
+    namespace fs = std::filesystem;
+    // Removed by its bytes: Qt's own clean-up cannot name these files.
+    TempDir temp;
+    const fs::path& root = temp.path();
+    const QDir dir(fromPath(root));
+    const std::string sjis = "\x83\x81\x83\x82.txt"; // メモ.txt in Shift-JIS
+    std::ofstream(root / sjis) << "A\r\n\r\n";
+    fs::create_directory(root / "\x97\x5c\x92\xe8"); // 予定
+    std::ofstream(root / "\x97\x5c\x92\xe8" / sjis) << "B\r\n\r\n";
+    // Two names that the dialog shows alike.
+    std::ofstream(root / "\x81.txt");
+    std::ofstream(root / "\x82.txt");
+    const QString lossyName = QFile::decodeName(QByteArray::fromStdString(sjis));
+    const QString lossyFolder = QFile::decodeName("\x97\x5c\x92\xe8");
+    ASSERT_TRUE(lossyName.contains(QChar::ReplacementCharacter));
+
+    struct Case {
+        const char* what;
+        QString chosen;
+        fs::path meant;
+    };
+    const Case cases[] = {
+        {"a file", dir.filePath(lossyName), root / sjis},
+        {"in a folder of such a name", dir.filePath(lossyFolder + "/" + lossyName),
+         root / "\x97\x5c\x92\xe8" / sjis},
+        {"a new name", dir.filePath(lossyFolder + "/new\uFFFD.txt"),
+         root / "\x97\x5c\x92\xe8" / "new\xef\xbf\xbd.txt"},
+        {"names shown alike are not guessed", dir.filePath(QFile::decodeName("\x81.txt")),
+         root / "\xef\xbf\xbd.txt"},
+        {"a text name", dir.filePath("メモ.txt"), root / "\xe3\x83\xa1\xe3\x83\xa2.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toPath(QtUiServices::onDiskName(c.chosen)), c.meant) << c.what;
+
+    // Through the real dialogs, given the name as a dialog shows it.
+    QtUiServices ui;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        UiServices::FileDialogState state;
+        state.filter = kMemoFilter;
+        state.initialDir = dir.path();
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->selectFile(lossyName);
+            static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
+        });
+        const auto chosen = save ? ui.saveFileName(nullptr, state) : ui.openFileName(nullptr, state);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(toPath(*chosen), root / sjis);
+        EXPECT_EQ(state.fileName, *chosen);
+
+        // The next showing offers that name again, readably, and picks the same file.
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            offered = dialog->selectedFiles().value(0);
+            static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
+        });
+        const auto again = save ? ui.saveFileName(nullptr, state) : ui.openFileName(nullptr, state);
+        EXPECT_EQ(offered, dir.filePath(lossyName));
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(toPath(*again), root / sjis);
     }
 }

@@ -10,6 +10,7 @@
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
 #include "scramble/SecretBytes.h"
+#include "support/core/WriteFaults.h"
 
 #include <QAction>
 #include <QDir>
@@ -96,15 +97,6 @@ void appendLine(TMainFm& w, int index, const QString& text) {
     typeInto(w.REdit, text);
     QTest::keyClick(w.REdit, Qt::Key_Return);
 }
-
-// Writes fail as on a full disk while the guard lives.
-class DiskFull {
-public:
-    DiskFull() { FileIo::setWriteFaultForTesting(FileIo::WriteFault{3, ENOSPC}); }
-    ~DiskFull() { FileIo::setWriteFaultForTesting(std::nullopt); }
-    DiskFull(const DiskFull&) = delete;
-    DiskFull& operator=(const DiskFull&) = delete;
-};
 
 } // namespace
 
@@ -504,34 +496,38 @@ TEST(ScrambledSave, RefusalsAndCancelWriteNothing) {
     }
 }
 
+// Every way the write can fail (the writer's fault matrix) leaves the old file, the
+// document and its name as they were, and the same save then goes through.
 TEST(ScrambledSave, AFailedWriteLeavesTheOldFileAndTheDocumentAsTheyWere) {
-    MainWindowFixture f;
-    const QString doc = f.writeFile("doc.txt", kTwo);
-    const QString ang = f.writeFile("x.ang", "old");
-    TMainFm& w = f.start({doc});
-    appendLine(w, 0, "Z");
-    ASSERT_TRUE(w.IsModified());
-    const QString title = w.windowTitle();
-    const std::vector<std::string> lines = fileLines(w);
-    const QStringList files = filesIn(f);
-    {
-        DiskFull full;
-        saveScrambled(f, ang);
-    }
-    EXPECT_EQ(f.ui.errors, QStringList({QStringLiteral("ﾃﾞｨｽｸがいっぱいです")}));
-    EXPECT_EQ(f.readPath(ang), "old");
-    EXPECT_EQ(filesIn(f), files);
-    EXPECT_EQ(fileLines(w), lines);
-    EXPECT_TRUE(w.IsModified());
-    EXPECT_EQ(w.FileName, doc);
-    EXPECT_EQ(w.windowTitle(), title);
+    for (const WriteFaultRow& row : writeFaultRows()) {
+        SCOPED_TRACE(row.name);
+        MainWindowFixture f;
+        const QString doc = f.writeFile("doc.txt", kTwo);
+        const QString ang = f.writeFile("x.ang", "old");
+        TMainFm& w = f.start({doc});
+        appendLine(w, 0, "Z");
+        ASSERT_TRUE(w.IsModified());
+        const QString title = w.windowTitle();
+        const std::vector<std::string> lines = fileLines(w);
+        const QStringList files = filesIn(f);
+        {
+            ScopedWriteFault fault(row.fault);
+            saveScrambled(f, ang);
+        }
+        EXPECT_EQ(f.ui.errors, QStringList({QString::fromUtf8(row.message)}));
+        EXPECT_EQ(f.readPath(ang), "old");
+        EXPECT_EQ(filesIn(f), files);
+        EXPECT_EQ(fileLines(w), lines);
+        EXPECT_TRUE(w.IsModified());
+        EXPECT_EQ(w.FileName, doc);
+        EXPECT_EQ(w.windowTitle(), title);
 
-    // Once the disk has room, the same save goes through.
-    saveScrambled(f, ang);
-    EXPECT_EQ(f.readPath(ang),
-              scrambled("A\r\na1\r\nZ\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n");
-    EXPECT_FALSE(w.IsModified());
-    EXPECT_EQ(w.FileName, ang);
+        saveScrambled(f, ang);
+        EXPECT_EQ(f.readPath(ang),
+                  scrambled("A\r\na1\r\nZ\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n");
+        EXPECT_FALSE(w.IsModified());
+        EXPECT_EQ(w.FileName, ang);
+    }
 }
 
 // The bytes after a plain file's Ctrl+Z belong to that plain file: a scrambled save
@@ -557,4 +553,32 @@ TEST(ScrambledFiles, APlainFilesEndOfTextMarkStaysWithPlainSaves) {
     EXPECT_EQ(f.readFile("plain.txt"), kTwo);
     EXPECT_EQ(f.ui.unexpected, 0);
     EXPECT_TRUE(f.ui.errors.isEmpty());
+}
+
+// A scrambled file another program changed since it was opened or saved is replaced
+// only when the user says so; No writes nothing and keeps the changes.
+TEST(ScrambledFiles, SavingOverAScrambledFileChangedOnDiskAsks) {
+    MainWindowFixture f;
+    setOption(f, "PathWord", passwordDigest());
+    TMainFm& w = f.start();
+    openScrambled(f, writeScrambledX(f));
+    appendLine(w, 0, "y");
+    const std::string theirs = scrambled("X\r\nother\r\n") + "\r\n";
+    f.writeFile("x.ang", theirs);
+
+    f.ui.answers = {Answer::No};
+    saveScrambled(f, f.path("x.ang"));
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].buttons, UiServices::Buttons::YesNoDefaultNo);
+    EXPECT_EQ(f.readFile("x.ang"), theirs);
+    EXPECT_TRUE(w.IsModified());
+
+    // Yes writes it; the file is ours again, so the next save asks nothing.
+    f.ui.answers = {Answer::Yes};
+    saveScrambled(f, f.path("x.ang"));
+    EXPECT_EQ(f.readFile("x.ang"), scrambled("X\r\ny\r\n") + "\r\n");
+    EXPECT_FALSE(w.IsModified());
+    saveScrambled(f, f.path("x.ang"));
+    EXPECT_EQ(f.ui.boxes.size(), 2u);
+    EXPECT_EQ(f.ui.unexpected, 0);
 }

@@ -7,7 +7,8 @@ UiServices::Answer FakeUiServices::messageBox(QWidget*, const QString& text, Mes
     boxes.push_back({text, type, buttons});
     if (answers.empty()) {
         ++unexpected;
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No
+                                                                               : Answer::Cancel;
     }
     Answer a = answers.front();
     answers.pop_front();

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <fstream>
+#include <system_error>
 #include <iterator>
 
 MainWindowFixture::MainWindowFixture() {
@@ -21,7 +22,12 @@ MainWindowFixture::MainWindowFixture() {
     options.screenSize = QSize(1024, 768);
 }
 
-MainWindowFixture::~MainWindowFixture() = default;
+MainWindowFixture::~MainWindowFixture() {
+    m_window.reset();
+    // By the files' own bytes: Qt's clean-up cannot remove a name that is not UTF-8.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir(), ignored);
+}
 
 std::filesystem::path MainWindowFixture::dir() const { return toPath(m_dir.path()); }
 
