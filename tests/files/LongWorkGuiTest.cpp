@@ -1,14 +1,19 @@
-// Reads and saves that take longer than a moment: the busy cursor while they run, and
-// how far they have come in status panel 0, which gets its text back afterwards.
+// Reads, saves and searches that take longer than a moment: the busy cursor while they
+// run, and how far they have come in status panel 0, which gets its text back afterwards.
 #include "support/MainWindowFixture.h"
 
 #include "platform/WorkFeedback.h"
+#include "search/FindDialog.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +58,7 @@ struct MomentForTests {
 
 } // namespace
 
-TEST(LongWork, ReadsAndSavesShowTheBusyCursorAndHowFarTheyHaveCome) {
+TEST(LongWork, ReadsSavesAndSearchesShowTheBusyCursorAndHowFarTheyHaveCome) {
     // Progress shows at once here; the program waits a moment before it shows any.
     MomentForTests moment;
     std::string text;
@@ -88,5 +93,15 @@ TEST(LongWork, ReadsAndSavesShowTheBusyCursorAndHowFarTheyHaveCome) {
     EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("hint"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(f.readFile("big.txt"), "y" + text);
+
+    // A search through every entry for a text none holds.
+    watch.drawn.clear();
+    w.M_FindStartClick();
+    w.FindDialog1->textField->setText(QStringLiteral("nowhere"));
+    QTest::mouseClick(w.FindDialog1->findNextButton, Qt::LeftButton);
+    EXPECT_FALSE(watch.texts(QStringLiteral("検索中... ")).isEmpty());
+    EXPECT_TRUE(watch.allBusy(QStringLiteral("検索中")));
+    EXPECT_EQ(w.statusPanel(0)->text(), QStringLiteral("hint"));
+    EXPECT_EQ(f.ui.messages, QStringList({QStringLiteral("「nowhere」は見つかりません。")}));
     EXPECT_TRUE(f.ui.errors.isEmpty());
 }
