@@ -12,6 +12,14 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
+inline void prefetch(const char* at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
 bool endsInLineEnd(std::string_view text) {
     return !text.empty() && (text.back() == '\r' || text.ends_with(kCrLf));
 }
@@ -289,8 +297,23 @@ bool MemoDocument::IsModified() const {
         }
         return true;
     };
-    for (const std::uint32_t at : m_order) {
-        const std::string_view body = m_entries[at].Body;
+    const std::size_t count = m_order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Only the bytes at each entry's end are read: ask for those of an entry some
+        // way ahead, so that they are in the cache when their turn comes.
+        if (i + 16 < count) {
+            const ByteText& ahead = m_entries[m_order[i + 16]].Body;
+            prefetch(ahead.data() + ahead.size());
+        }
+        const std::string_view body = m_entries[m_order[i]].Body;
+        // The usual case at once: an entry as read, followed in the baseline by the
+        // CR LF written after it.
+        if (body.data() == rest.data() && rest.size() >= body.size() + 2 &&
+            rest[body.size()] == '\r' && rest[body.size() + 1] == '\n' &&
+            lineEndToComplete(body).empty()) {
+            rest.remove_prefix(body.size() + 2);
+            continue;
+        }
         if (!matches(body) || !matches(lineEndToComplete(body)) || !matches(kCrLf))
             return true;
     }
