@@ -81,14 +81,17 @@ __attribute__((target("avx512bw"))) std::size_t scanAvx512(const char* p, std::s
     const __m512i cr = _mm512_set1_epi8('\r');
     const __m512i lf = _mm512_set1_epi8('\n');
     const __m512i sub = _mm512_set1_epi8(0x1A);
+    // Whether the byte before the block is a CR or an LF.
+    std::uint64_t carry = (p[j - 1] == '\r' || p[j - 1] == '\n') ? 1 : 0;
     for (; j + 64 <= to; j += 64) {
         const __m512i here = _mm512_loadu_si512(p + j);
-        const __m512i before = _mm512_loadu_si512(p + j - 1);
-        const std::uint64_t crs = _mm512_cmpeq_epi8_mask(here, cr) &
-                                  (_mm512_cmpeq_epi8_mask(before, cr) | _mm512_cmpeq_epi8_mask(before, lf));
+        const std::uint64_t crs = _mm512_cmpeq_epi8_mask(here, cr);
+        const std::uint64_t ends = crs | _mm512_cmpeq_epi8_mask(here, lf);
+        const std::uint64_t candidates = crs & ((ends << 1) | carry);
+        carry = ends >> 63;
         const std::uint64_t eofs = _mm512_cmpeq_epi8_mask(here, sub);
-        if ((crs | eofs) != 0) {
-            if (const std::size_t end = visitBlock(p, j, crs, eofs, found); end != kNone)
+        if ((candidates | eofs) != 0) {
+            if (const std::size_t end = visitBlock(p, j, candidates, eofs, found); end != kNone)
                 return end;
         }
     }
