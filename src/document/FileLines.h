@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The document's lines: the text as it was read or written, in which every line is
@@ -51,10 +52,9 @@ public:
     const std::vector<std::string_view>& pieces() const { return m_pieces; }
     // The blocks the pieces stand in.
     const std::vector<KeptBytes>& kept() const { return m_kept; }
-    // Where the entries stand in the text, when the text is one piece (as read).
-    const std::vector<EntryScanner::Span>* entries() const {
-        return m_entries ? &*m_entries : nullptr;
-    }
+    // Where the entries stand in the text, as found when the text was read, handed over
+    // once (the parser needs it once); nullopt when not known.
+    std::optional<std::vector<EntryScanner::Span>> takeEntries() { return std::exchange(m_entries, std::nullopt); }
     std::vector<std::string> lines() const;
 
     void clear() { *this = FileLines(); }

@@ -190,21 +190,25 @@ void MemoDocument::ParseDocument() {
     m_blocks.clear();
 
     if (m_fileLines && !m_fileLines->empty()) {
-        // The entries refer into the text where it stands; a text of several pieces (as
-        // written) is joined first.
+        // The entries refer into the text where it stands. Where they stand was found
+        // while the file was read; that list is needed only once. A text of several
+        // pieces (as written) is joined first.
         const FileLines* lines = &*m_fileLines;
+        std::optional<std::vector<EntryScanner::Span>> spans = m_fileLines->takeEntries();
         FileLines joined;
-        if (!lines->entries()) {
+        if (lines->pieces().size() > 1) {
             joined = FileLines::fromWrittenText(lines->text());
             lines = &joined;
+            spans = joined.takeEntries();
+        } else if (!spans) {
+            spans = EntryScanner::entriesOf(lines->pieces().front());
         }
         m_blocks = lines->kept();
         const std::string_view text = lines->pieces().front();
-        const std::vector<EntryScanner::Span>& spans = *lines->entries();
         // Room for some stores, so that the first does not move every entry.
-        m_entries.reserve(spans.size() + spans.size() / 8 + 16);
-        m_order.reserve(spans.size() + spans.size() / 8 + 16);
-        for (const EntryScanner::Span& span : spans) {
+        m_entries.reserve(spans->size() + spans->size() / 8 + 16);
+        m_order.reserve(spans->size() + spans->size() / 8 + 16);
+        for (const EntryScanner::Span& span : *spans) {
             m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
             m_entries.push_back({ByteText::referTo(text.substr(span.offset, span.title)),
                                  ByteText::referTo(text.substr(span.offset, span.size))});

@@ -199,8 +199,8 @@ std::string randomBytes(std::mt19937& random, std::size_t pieces) {
 
 } // namespace
 
-// Reads, edits in place and whole, deletes, stores, saves and the scrambled save's
-// baseline in any order: the document always agrees with the same steps on plain
+// Reads, edits in place and whole, deletes, stores, saves, the scrambled save's baseline
+// and parsing again in any order: the document always agrees with the same steps on plain
 // strings, in its entries, what it writes, its baseline and its change check.
 TEST(DocumentBytes, EveryStepAgreesWithTheSameStepsOnPlainStrings) {
     TempDir dir;
@@ -214,7 +214,7 @@ TEST(DocumentBytes, EveryStepAgreesWithTheSameStepsOnPlainStrings) {
         for (int step = 0; step < 40; ++step) {
             const std::size_t count = model.entries.size();
             const std::size_t i = count == 0 ? 0 : random() % count;
-            const int op = static_cast<int>(random() % 8);
+            const int op = static_cast<int>(random() % 9);
             std::string what;
             if (op == 0 || step == 0) {
                 what = "read";
@@ -257,10 +257,14 @@ TEST(DocumentBytes, EveryStepAgreesWithTheSameStepsOnPlainStrings) {
                 doc.WriteMemoFile(path);
                 ASSERT_EQ(readBytes(path), model.entriesText() + model.trailer);
                 model.baseline = model.entriesText();
-            } else {
+            } else if (op == 7) {
                 what = "baseline from the entries";
                 doc.setFileLinesFromEntries();
                 model.baseline = model.entriesText();
+            } else {
+                what = "parse again";
+                doc.ParseDocument();
+                model.entries = Model::parse(model.baseline);
             }
             SCOPED_TRACE(what);
             ASSERT_EQ(doc.entryCount(), model.entries.size());
