@@ -33,9 +33,11 @@ test: build sanitize-build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The benchmarks and the comparison with vim, one run; bench/RESULTS.md gets the tables.
 bench: build
-	cmake --build $(BUILD_DIR) --target folimar_bench -j $(JOBS)
-	./$(BUILD_DIR)/folimar_bench
+	@./scripts/install-deps bench
+	cmake --build $(BUILD_DIR) --target folimar_bench folimar_ui_bench folimar_bench_memo -j $(JOBS)
+	./bench/run $(BUILD_DIR)
 
 fuzz:
 	@./scripts/install-deps fuzz

@@ -1,181 +1,268 @@
-// Whole-document work on a large memo file: read, parse, change check and write,
-// each next to a baseline (memcpy of the same bytes, a plain read and a plain atomic
-// write of the file) so the cost of the document layer itself shows as a ratio.
+// Whole-document work on generated memo files of about 1, 10 and 100 MB, each beside a
+// baseline on the same bytes that does not use the program's own code: read and parse
+// beside a plain read of the file into a buffer used again and again, the change check
+// beside the same read, save beside one write and fsync of the same bytes. Every read
+// of the program lands in fresh memory (see BenchRatios), as a program's first open
+// does.
+#include "BenchFiles.h"
+#include "BenchRatios.h"
+
 #include "document/MemoDocument.h"
-#include "platform/FileIo.h"
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <random>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kTargetBytes = 50u << 20;
-
-// A canonical document of entries of one to eight lines, mixing ASCII with two-byte
-// code page 932 characters (some with a 0x5C trail byte).
-std::string makeDocument(std::size_t targetBytes) {
-    static const char* const kWords[] = {
-        "memo",         "note",   "\x83\x81\x83\x82",        "\x93\xFA\x96\x7B\x8C\xEA",
-        "\x95\x5C",     "2024",   "\x83\x65\x83\x58\x83\x67", "TODO:",
-        "\x81\x40",     "a,b,c",  "\x8A\xBF\x8E\x9A",         "http://example.invalid/x",
-    };
-    std::mt19937 random(12345);
-    std::string text;
-    text.reserve(targetBytes + 4096);
-    while (text.size() < targetBytes) {
-        const int lines = 1 + static_cast<int>(random() % 8);
-        for (int i = 0; i < lines; ++i) {
-            const int words = 1 + static_cast<int>(random() % (i == 0 ? 4 : 12));
-            for (int w = 0; w < words; ++w) {
-                if (w > 0)
-                    text.push_back(' ');
-                text.append(kWords[random() % std::size(kWords)]);
-            }
-            text.append("\r\n");
-        }
-        text.append("\r\n");
-    }
-    return text;
+void setBytes(benchmark::State& state, const fs::path& path) {
+    const auto size = static_cast<std::int64_t>(BenchFiles::sizeOf(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
 }
 
-class BenchFiles {
-public:
-    BenchFiles() : m_text(makeDocument(kTargetBytes)) {
-        std::string pattern = (fs::temp_directory_path() / "folimar-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a temporary folder");
-        m_dir = pattern;
-        FileIo::replaceAtomically(memoPath(), m_text);
-    }
-    ~BenchFiles() {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    const std::string& text() const { return m_text; }
-    fs::path memoPath() const { return m_dir / "large.flm"; }
-    fs::path outPath() const { return m_dir / "out.flm"; }
-
-private:
-    std::string m_text;
-    fs::path m_dir;
-};
-
-BenchFiles& files() {
-    static BenchFiles instance;
-    return instance;
+std::string readWhole(const fs::path& path) {
+    std::string bytes(BenchFiles::sizeOf(path), '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file || std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        throw std::runtime_error("cannot read " + path.string());
+    std::fclose(file);
+    return bytes;
 }
 
-void setBytes(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(files().text().size()));
-    state.counters["MB"] = static_cast<double>(files().text().size()) / (1 << 20);
-}
-
-void BM_Baseline_Memcpy(benchmark::State& state) {
-    const std::string& text = files().text();
-    std::string copy(text.size(), '\0');
-    for (auto _ : state) {
-        std::memcpy(copy.data(), text.data(), text.size());
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-    }
-    setBytes(state);
-}
-
-void BM_Baseline_ReadFile(benchmark::State& state) {
-    const fs::path path = files().memoPath();
-    for (auto _ : state) {
-        std::string bytes = FileIo::readAll(path);
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    setBytes(state);
-}
-
-void BM_Baseline_ReplaceAtomically(benchmark::State& state) {
-    const std::string& text = files().text();
-    const fs::path path = files().outPath();
+void BM_Baseline_CatRead(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    std::vector<char> buffer(128u << 10);
     for (auto _ : state)
-        FileIo::replaceAtomically(path, text);
-    setBytes(state);
+        benchmark::DoNotOptimize(BenchFiles::catRead(path, buffer));
+    setBytes(state, path);
 }
 
+// The least any private copy of the file costs: one read() of the whole file into memory
+// the process has not touched before (the system zeroes each page before the copy).
+void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    const std::size_t size = BenchFiles::sizeOf(path);
+    for (auto _ : state) {
+        char* fresh = static_cast<char*>(std::malloc(size + 1));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t done = 0;
+        ssize_t n;
+        while ((n = ::read(fd, fresh + done, size + 1 - done)) > 0)
+            done += static_cast<std::size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(fresh[done / 2]);
+        state.PauseTiming();
+        std::free(fresh);
+        state.ResumeTiming();
+    }
+    setBytes(state, path);
+}
+
+// The same into memory laid on 2 MB pages, as the program asks for (where the system
+// does not give them, the same as above).
+void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    const std::size_t size = BenchFiles::sizeOf(path);
+    constexpr std::size_t kLarge = std::size_t{2} << 20;
+    const std::size_t mapped = (size + 1 + 2 * kLarge) & ~(kLarge - 1);
+    for (auto _ : state) {
+        void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        char* fresh = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLarge - 1) & ~(kLarge - 1));
+        ::madvise(fresh, mapped - kLarge, MADV_HUGEPAGE);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t done = 0;
+        ssize_t n;
+        while ((n = ::read(fd, fresh + done, size + 1 - done)) > 0)
+            done += static_cast<std::size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(fresh[done / 2]);
+        state.PauseTiming();
+        ::munmap(raw, mapped);
+        state.ResumeTiming();
+    }
+    setBytes(state, path);
+}
+
+// The two halves of an open: the read (with the search for the entries that goes with
+// each part read) and the parse that builds the entries.
 void BM_ReadMemoLines(benchmark::State& state) {
-    const fs::path path = files().memoPath();
-    MemoDocument doc;
-    for (auto _ : state)
-        doc.ReadMemoLines(path);
-    setBytes(state);
-}
-
-void BM_ReadMemoLinesAndParse(benchmark::State& state) {
-    const fs::path path = files().memoPath();
-    MemoDocument doc;
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        doc.ReadMemoLines(path);
-        doc.ParseDocument();
+        auto doc = std::make_unique<MemoDocument>();
+        doc->ReadMemoLines(path);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
-    state.counters["entries"] = static_cast<double>(doc.entryCount());
-    setBytes(state);
+    setBytes(state, path);
 }
 
 void BM_ParseDocument(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     MemoDocument doc;
-    doc.ReadMemoLines(files().memoPath());
+    doc.ReadMemoLines(path);
     for (auto _ : state)
         doc.ParseDocument();
-    setBytes(state);
+    setBytes(state, path);
 }
 
-void BM_IsModified(benchmark::State& state) {
+void BM_ReadAndParse(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        auto doc = std::make_unique<MemoDocument>();
+        doc->ReadMemoLines(path);
+        doc->ParseDocument();
+        entries = doc->entryCount();
+        // Freeing the document is not part of opening it.
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+    setBytes(state, path);
+}
+
+void BM_IsModifiedUnedited(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     MemoDocument doc;
-    doc.ReadMemoLines(files().memoPath());
+    doc.ReadMemoLines(path);
     doc.ParseDocument();
     if (doc.IsModified())
-        state.SkipWithError("the generated document is not canonical");
+        state.SkipWithError("the generated document is not in the written form");
     for (auto _ : state)
         benchmark::DoNotOptimize(doc.IsModified());
-    setBytes(state);
+    setBytes(state, path);
 }
 
-void BM_WrittenText(benchmark::State& state) {
-    MemoDocument doc;
-    doc.ReadMemoLines(files().memoPath());
-    doc.ParseDocument();
+// One write of the whole text and an fsync, into a file that exists.
+void BM_Baseline_WriteAndFsync(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    const std::string bytes = readWhole(path);
+    const fs::path out = BenchFiles::instance().out("baseline.txt");
     for (auto _ : state) {
-        std::string text = doc.writtenText();
-        benchmark::DoNotOptimize(text.data());
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                throw std::runtime_error("write failed");
+            done += static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
     }
-    setBytes(state);
+    setBytes(state, path);
 }
 
-void BM_WriteMemoFile(benchmark::State& state) {
+// Save of a document as read, and of one where every hundredth entry was edited (so the
+// text is written in many pieces).
+void saveBench(benchmark::State& state, std::size_t editEvery) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     MemoDocument doc;
-    doc.ReadMemoLines(files().memoPath());
+    doc.ReadMemoLines(path);
     doc.ParseDocument();
-    const fs::path path = files().outPath();
+    // An edit that changes nothing still gives the entry bytes of its own.
+    for (std::size_t i = 0; editEvery != 0 && i < doc.entryCount(); i += editEvery)
+        doc.replaceInBody(i, 0, 0, "");
+    const fs::path out = BenchFiles::instance().out("saved.txt");
     for (auto _ : state)
-        doc.WriteMemoFile(path);
-    setBytes(state);
+        doc.WriteMemoFile(out);
+    if (readWhole(out) != readWhole(path))
+        state.SkipWithError("the save changed the text");
+    setBytes(state, path);
 }
+
+void BM_WriteMemoFile(benchmark::State& state) { saveBench(state, 0); }
+void BM_WriteMemoFileEditedEvery100(benchmark::State& state) { saveBench(state, 100); }
+
+// One entry stored into, and the first removed from, a document of 270,000 entries.
+constexpr std::size_t kEntries = 270000;
+
+MemoDocument& largeDocument() {
+    static MemoDocument doc;
+    static const bool read = [] {
+        doc.ReadMemoLines(BenchFiles::instance().memoOfEntries(kEntries));
+        doc.ParseDocument();
+        return true;
+    }();
+    (void)read;
+    return doc;
+}
+
+void BM_StoreOneEntry(benchmark::State& state) {
+    MemoDocument& doc = largeDocument();
+    const std::vector<std::string> lines = {"\x90\x56\x82\xb5\x82\xa2\x83\x81\x83\x82", "body"};
+    for (auto _ : state)
+        doc.appendEntries(lines);
+}
+
+void BM_DeleteFirstEntry(benchmark::State& state) {
+    MemoDocument& doc = largeDocument();
+    for (auto _ : state)
+        doc.removeEntry(0);
+}
+
+const int kSizes[] = {1, 10, 100};
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (const int mb : kSizes)
+        b->Arg(mb);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+// "BM_Name/10": a benchmark's name with its size argument.
+std::string withSize(const char* name, int mb) {
+    std::string result(name);
+    result.append("/").append(std::to_string(mb));
+    return result;
+}
+
+const bool kRatios = [] {
+    for (const int mb : kSizes) {
+        const std::string size = std::to_string(mb) + " MB";
+        addBenchRatio({"read + parse", size, withSize("BM_ReadAndParse", mb), withSize("BM_Baseline_CatRead", mb), 2.0});
+        addBenchRatio({"(the least a private copy costs: read into fresh memory)", size,
+                       withSize("BM_Floor_ReadIntoFreshMemory", mb), withSize("BM_Baseline_CatRead", mb), 2.0});
+        addBenchRatio({"(the same on 2 MB pages)", size, withSize("BM_Floor_ReadIntoFreshLargePages", mb),
+                       withSize("BM_Baseline_CatRead", mb), 2.0});
+        addBenchRatio({"(read + parse beside that least)", size, withSize("BM_ReadAndParse", mb),
+                       withSize("BM_Floor_ReadIntoFreshMemory", mb), 2.0});
+        addBenchRatio({"change check, unedited", size, withSize("BM_IsModifiedUnedited", mb),
+                       withSize("BM_Baseline_CatRead", mb), 0.2});
+        addBenchRatio({"save (fsync included)", size, withSize("BM_WriteMemoFile", mb),
+                       withSize("BM_Baseline_WriteAndFsync", mb), 1.5});
+        addBenchRatio({"save, every 100th entry edited", size, withSize("BM_WriteMemoFileEditedEvery100", mb),
+                       withSize("BM_Baseline_WriteAndFsync", mb), 1.5});
+    }
+    addBenchRatio({"store one entry (document)", "270,000 entries", "BM_StoreOneEntry", "", 5.0});
+    addBenchRatio({"delete the first entry (document)", "270,000 entries", "BM_DeleteFirstEntry", "", 5.0});
+    return true;
+}();
 
 } // namespace
 
-BENCHMARK(BM_Baseline_Memcpy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ReadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadMemoLines)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadMemoLinesAndParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ParseDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IsModified)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WrittenText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Baseline_ReplaceAtomically)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WriteMemoFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_CatRead)->Apply(sizes);
+BENCHMARK(BM_Floor_ReadIntoFreshMemory)->Apply(sizes);
+BENCHMARK(BM_Floor_ReadIntoFreshLargePages)->Apply(sizes);
+BENCHMARK(BM_ReadMemoLines)->Apply(sizes);
+BENCHMARK(BM_ParseDocument)->Apply(sizes);
+BENCHMARK(BM_ReadAndParse)->Apply(sizes);
+BENCHMARK(BM_IsModifiedUnedited)->Apply(sizes);
+BENCHMARK(BM_Baseline_WriteAndFsync)->Apply(sizes);
+BENCHMARK(BM_WriteMemoFile)->Apply(sizes);
+BENCHMARK(BM_WriteMemoFileEditedEvery100)->Apply(sizes);
+BENCHMARK(BM_StoreOneEntry)->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->Iterations(1000);

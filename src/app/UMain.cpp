@@ -27,8 +27,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QGridLayout>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -384,30 +388,40 @@ void TMainFm::buildStatusBar() {
 void TMainFm::FormCreate() {
     LoadSettings();
 
-    std::exception_ptr failure;
     if (!m_options.arguments.isEmpty()) {
-        const QString fileName = fullPath(m_options.arguments.first());
-        try {
-            loadDocument(fileName);
-            EditMode = Mode::Browse;
-        } catch (...) {
-            // The window still opens usable: an empty document in add mode.
-            failure = std::current_exception();
-            EditMode = Mode::Add;
-            // A file that is not there yet keeps its name, so that Save creates it. One
-            // that is there but could not be read (no permission, a pipe, too large)
-            // must never be replaced by the empty document: without a name, Save asks
-            // for one.
-            if (isFileNotFound(failure)) {
-                FileName = fileName;
-                setDiskState(fileName, std::nullopt);
-            }
-        }
-        if (!FileName.isEmpty())
-            SetNameFirstTitle();
+        // The window comes first: a large file is read in front of it (showEvent), not
+        // before anything has appeared.
+        m_startupFile = fullPath(m_options.arguments.first());
+        EditMode = Mode::Browse;
     } else {
         EditMode = Mode::Add;
     }
+    UpdateModeControls();
+    if (EditMode == Mode::Add)
+        setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
+    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+}
+
+void TMainFm::openStartupFile(const QString& fileName) {
+    std::exception_ptr failure;
+    try {
+        loadDocument(fileName);
+        EditMode = Mode::Browse;
+    } catch (...) {
+        // The window still opens usable: an empty document in add mode.
+        failure = std::current_exception();
+        EditMode = Mode::Add;
+        // A file that is not there yet keeps its name, so that Save creates it. One
+        // that is there but could not be read (no permission, a pipe, too large)
+        // must never be replaced by the empty document: without a name, Save asks
+        // for one.
+        if (isFileNotFound(failure)) {
+            FileName = fileName;
+            setDiskState(fileName, std::nullopt);
+        }
+    }
+    if (!FileName.isEmpty())
+        SetNameFirstTitle();
     UpdateModeControls();
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
@@ -415,6 +429,61 @@ void TMainFm::FormCreate() {
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
     if (failure)
         std::rethrow_exception(failure);
+}
+
+namespace {
+
+// Posted once the window is on screen.
+const QEvent::Type kStartupEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Waits for the first exposure of a window, then posts the start-up event to `target`.
+class ExposedWatch : public QObject {
+public:
+    ExposedWatch(QWindow* window, QObject* target) : QObject(window), m_target(target) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed())
+            post();
+        return false;
+    }
+    void post() {
+        if (m_target)
+            QCoreApplication::postEvent(m_target, new QEvent(kStartupEvent));
+        m_target = nullptr;
+        deleteLater();
+    }
+
+private:
+    QPointer<QObject> m_target;
+};
+
+// A window that is never exposed (started minimised) still gets its file.
+constexpr int kExposeWaitMs = 1000;
+
+} // namespace
+
+void TMainFm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_startupScheduled)
+        return;
+    m_startupScheduled = true;
+    // The event comes after the window has been exposed and drawn.
+    QWindow* window = windowHandle();
+    if (!window || window->isExposed()) {
+        QCoreApplication::postEvent(this, new QEvent(kStartupEvent));
+        return;
+    }
+    auto* watch = new ExposedWatch(window, this);
+    QTimer::singleShot(kExposeWaitMs, watch, [watch] { watch->post(); });
+}
+
+void TMainFm::finishStartup() {
+    if (!m_startupFile.isEmpty()) {
+        const QString fileName = std::exchange(m_startupFile, QString());
+        runGuarded([&] { openStartupFile(fileName); });
+    }
+    emit startupFinished();
 }
 
 void TMainFm::FormResize() {
@@ -503,6 +572,10 @@ void TMainFm::runGuarded(const std::function<void()>& handler) {
 }
 
 bool TMainFm::event(QEvent* event) {
+    if (event->type() == kStartupEvent) {
+        finishStartup();
+        return true;
+    }
     // Hints go to panel 0 only; the panels are never covered by a status message.
     if (event->type() == QEvent::StatusTip) {
         ShowHintText(static_cast<QStatusTipEvent*>(event)->tip());

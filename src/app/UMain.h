@@ -57,6 +57,9 @@ public:
 
     // ---- application shell (app/UMain.cpp) ----
     void FormCreate();
+    // The file named on the command line is read once the window is on screen; true
+    // until then.
+    bool startupPending() const { return !m_startupFile.isEmpty(); }
     void FormResize();
     void ShowHintText(const QString& hint);
     void SetNameFirstTitle();
@@ -105,7 +108,7 @@ public:
     void M_ListClick();
     int selectedIndex() const;
     void selectEntry(int index); // as the user would, running ListBox1Click
-    static QString deleteQuestion(const std::string& title);
+    static QString deleteQuestion(std::string_view title);
     // The bytes of the text typed into the add editor, as they will be stored.
     const std::string& addEditorBytes() const { return m_addBytes; }
     // Changes the program makes to an editor run under a ProgramChange on this depth
@@ -290,8 +293,13 @@ public:
     UiServices::FileDialogState OpenDialog1;
     UiServices::FileDialogState SaveDialog1;
 
+signals:
+    // Start-up is over: the window is on screen and the start-up file, if any, listed.
+    void startupFinished();
+
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -316,6 +324,11 @@ private:
     bool typedButNotStored() const;
     // Reads and parses a memo file; on failure nothing of the document changes.
     void loadDocument(const QString& fileName);
+    // Start-up with a file: reads it, or leaves an empty document in add mode that is
+    // saved to it.
+    void openStartupFile(const QString& fileName);
+    // Runs what start-up left for the window to be on screen.
+    void finishStartup();
 public:
     void setStatusText(int panel, const QString& text);
     // Runs a change of the entry list; the list's own selection signals are not user
@@ -338,7 +351,9 @@ private:
     std::unique_ptr<EditorText> m_browseText;
     std::unique_ptr<EditorText> m_addText;
     int m_shownEntry = -1;       // the entry REdit shows, -1: none
-    std::string m_detachedBytes; // what REdit shows when no entry is selected
+    ByteText m_detachedBytes;    // what REdit shows when no entry is selected
+    QString m_startupFile;       // read once the window is on screen
+    bool m_startupScheduled = false;
     std::string m_addBytes;      // what REdit2 shows
     QString m_diskFileName;      // the file last read or written (setDiskState) ...
     std::optional<FileStamp> m_diskStamp; // ... and its stamp then

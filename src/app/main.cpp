@@ -10,6 +10,24 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The line of /proc/self/status that starts with `key` ("VmRSS:"), or "".
+std::string processStatus(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return line;
+    return {};
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folimar"));
@@ -37,6 +55,23 @@ int main(int argc, char** argv) {
     TPathFm PathFm(&SetFm);
     MainFm.setDialogs(&SetFm, &AboutFm);
     SetFm.setPathFm(&PathFm);
+    // For bench/compare.sh only: once start-up has listed the file and the window is
+    // drawn, say so on standard output and end at once, without closing the window (so
+    // nothing is asked and no setting is written).
+    if (qEnvironmentVariableIsSet("FOLIMAR_EXIT_WHEN_LISTED")) {
+        QObject::connect(
+            &MainFm, &TMainFm::startupFinished, &app,
+            [&MainFm] {
+                MainFm.repaint();
+                std::printf("listed %lld entries; %s; %s\n",
+                            static_cast<long long>(MainFm.document().entryCount()),
+                            processStatus("VmRSS:").c_str(), processStatus("VmHWM:").c_str());
+                std::fflush(stdout);
+                // What is timed ends here: the program's tidying up is not start-up.
+                std::_Exit(0);
+            },
+            Qt::QueuedConnection);
+    }
     MainFm.show();
     return app.exec();
 }

@@ -12,12 +12,35 @@ bool endsInLineEnd(std::string_view text) { return !text.empty() && (text.back()
 } // namespace
 
 FileLines FileLines::fromText(std::string&& text) {
-    FileLines result;
     // Bytes after the last line end form a last line; the writer ends it with CR LF.
     if (!text.empty() && !endsInLineEnd(text))
         text.append(kCrLf, 2);
-    result.m_count = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
-    result.m_text = std::move(text);
+    if (text.empty())
+        return FileLines();
+    auto owned = std::make_shared<const std::string>(std::move(text));
+    const std::string_view bytes = *owned;
+    return fromScannedText({std::move(owned), bytes}, bytes, EntryScanner::entriesOf(bytes));
+}
+
+FileLines FileLines::fromScannedText(KeptBytes block, std::string_view text,
+                                     std::vector<EntryScanner::Span> entries) {
+    FileLines result;
+    if (text.empty())
+        return result;
+    result.m_pieces.push_back(text);
+    result.m_kept.push_back(std::move(block));
+    result.m_textSize = text.size();
+    result.m_entries = std::move(entries);
+    return result;
+}
+
+FileLines FileLines::fromPieces(std::vector<std::string_view> pieces, std::vector<KeptBytes> kept) {
+    FileLines result;
+    std::erase_if(pieces, [](std::string_view piece) { return piece.empty(); });
+    for (const std::string_view piece : pieces)
+        result.m_textSize += piece.size();
+    result.m_pieces = std::move(pieces);
+    result.m_kept = std::move(kept);
     return result;
 }
 
@@ -44,20 +67,46 @@ FileLines FileLines::fromLines(const std::vector<std::string>& lines) {
         text.append(line);
         text.append(kCrLf, 2);
     }
-    // Counted from the buffer, so that a line holding a CR reads as the lines it would
-    // be in a file, and size() always agrees with forEach().
+    // Split by the reading rules, so that a line holding a CR reads as the lines it
+    // would be in a file, and size() always agrees with forEach().
     return fromText(std::move(text));
+}
+
+std::size_t FileLines::size() const {
+    if (!m_count) {
+        std::size_t count = 0;
+        for (const std::string_view piece : m_pieces)
+            count += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\r'));
+        m_count = count;
+    }
+    return *m_count;
+}
+
+std::string FileLines::text() const {
+    std::string result;
+    result.reserve(m_textSize);
+    for (const std::string_view piece : m_pieces)
+        result.append(piece);
+    return result;
 }
 
 std::vector<std::string> FileLines::lines() const {
     std::vector<std::string> result;
-    result.reserve(m_count);
+    result.reserve(size());
     forEach([&](std::string_view line) { result.emplace_back(line); });
     return result;
 }
 
-std::size_t FileLines::findCr(std::size_t from) const {
-    const void* found = std::memchr(m_text.data() + from, '\r', m_text.size() - from);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - m_text.data())
-                 : m_text.size();
+bool operator==(const FileLines& a, const FileLines& b) {
+    if (a.m_textSize != b.m_textSize)
+        return false;
+    if (a.m_pieces.size() == 1 && b.m_pieces.size() == 1)
+        return a.m_pieces.front() == b.m_pieces.front();
+    return a.text() == b.text();
+}
+
+std::size_t FileLines::findCr(std::string_view text, std::size_t from) {
+    const void* found = std::memchr(text.data() + from, '\r', text.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                 : text.size();
 }

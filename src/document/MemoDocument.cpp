@@ -1,13 +1,28 @@
 #include "document/MemoDocument.h"
 
+#include "document/EntryScanner.h"
 #include "platform/FileIo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace {
 
 constexpr char kCrLf[] = "\r\n";
+
+inline void prefetch(const char* at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
+}
+
+bool endsInLineEnd(std::string_view text) {
+    return !text.empty() && (text.back() == '\r' || text.ends_with(kCrLf));
+}
 
 } // namespace
 
@@ -15,22 +30,35 @@ MemoDocument::MemoDocument() = default;
 MemoDocument::~MemoDocument() = default;
 
 void MemoDocument::setBody(std::size_t index, std::string body) {
-    m_entries[index]->Body = std::move(body);
+    m_entries[m_order[index]].Body = ByteText(std::move(body));
     if (m_observer)
         m_observer->entryChanged(index);
 }
 
 void MemoDocument::replaceInBody(std::size_t index, std::size_t offset, std::size_t count,
                                  std::string_view bytes) {
-    m_entries[index]->Body.replace(offset, count, bytes);
+    // The first edit gives the body bytes of its own; the title stays where it is.
+    m_entries[m_order[index]].Body.replace(offset, count, bytes);
     if (m_observer)
         m_observer->entryChanged(index);
+}
+
+ByteText MemoDocument::keptBody(std::size_t index) const {
+    const ByteText& body = entry(index).Body;
+    if (body.owner())
+        return body;
+    const KeptBytes* last = nullptr;
+    if (const KeptBytes* block = blockHolding(body, last))
+        // A handle on the block that points at no string: the bytes stay where they are.
+        return ByteText::sharing(body, std::shared_ptr<const std::string>(block->owner, nullptr));
+    return ByteText(body.str());
 }
 
 void MemoDocument::removeEntry(std::size_t index) {
     if (m_observer)
         m_observer->entryAboutToBeRemoved(index);
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    m_entries[m_order[index]] = TData();
+    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_observer)
         m_observer->entryRemoved(index);
 }
@@ -40,36 +68,61 @@ void MemoDocument::clearEntries() {
     if (m_observer)
         m_observer->entriesAboutToBeReset();
     m_entries.clear();
+    m_order.clear();
+    m_blocks.clear();
     if (m_observer)
         m_observer->entriesReset();
 }
 
 std::size_t MemoDocument::appendEntries(const std::vector<std::string>& lines) {
-    std::vector<std::unique_ptr<TData>> added;
-    TData* current = nullptr;
+    // The lines become one text, as a file would hold them; the new entries refer into
+    // it and share it.
+    std::size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size() + 2;
+    auto text = std::make_shared<std::string>();
+    text->reserve(total);
+    for (const std::string& line : lines) {
+        text->append(line);
+        text->append(kCrLf, 2);
+    }
+    const std::shared_ptr<const std::string> owner = std::move(text);
+    const std::string_view all = *owner;
+
+    std::vector<TData> added;
+    std::size_t runStart = 0;
+    std::size_t titleSize = 0;
+    std::size_t pos = 0;
+    bool inRun = false;
+    auto complete = [&] {
+        added.push_back({ByteText::sharing(all.substr(runStart, titleSize), owner),
+                         ByteText::sharing(all.substr(runStart, pos - runStart), owner)});
+        inRun = false;
+    };
     for (const std::string& line : lines) {
         if (line.empty()) {
-            current = nullptr;
-            continue;
+            if (inRun)
+                complete();
+        } else if (!inRun) {
+            inRun = true;
+            runStart = pos;
+            titleSize = line.size();
         }
-        if (!current) {
-            added.push_back(std::make_unique<TData>());
-            current = added.back().get();
-            current->Title = line;
-        }
-        current->Body.append(line);
-        current->Body.append(kCrLf, 2);
+        pos += line.size() + 2;
     }
+    if (inRun)
+        complete();
     if (added.empty())
         return 0;
 
-    const std::size_t first = m_entries.size();
+    const std::size_t first = m_order.size();
     const std::size_t count = added.size();
     if (m_observer)
         m_observer->entriesAboutToBeAppended(first, count);
-    m_entries.reserve(first + count);
-    for (auto& entry : added)
+    for (TData& entry : added) {
+        m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
         m_entries.push_back(std::move(entry));
+    }
     if (m_observer)
         m_observer->entriesAppended();
     return count;
@@ -83,21 +136,48 @@ void MemoDocument::createFileLinesIfAbsent() {
 void MemoDocument::emptyFileLines() {
     if (m_fileLines) {
         m_fileLines->clear();
-        m_trailer.clear();
+        m_trailer = {};
     }
 }
 
-FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path) {
+FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const Progress& progress) {
     // Nothing is replaced until the whole file is in: a failed read keeps the baseline.
+    // The entries are looked for in each part of the file as it comes in, while it is
+    // still in the cache.
+    EntryScanner scanner;
     FileStamp stamp;
-    std::string contents = FileIo::readAll(path, stamp);
-    std::string trailer;
-    if (const void* eof = std::memchr(contents.data(), 0x1A, contents.size())) {
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(eof) - contents.data());
-        trailer.assign(contents, at);
-        contents.resize(at);
+    bool first = true;
+    FileBuffer buffer = FileIo::readBytes(
+        path, stamp, 2, [&](std::string_view soFar, std::uint64_t expected) {
+            if (std::exchange(first, false))
+                scanner.expect(static_cast<std::size_t>(expected));
+            scanner.advance(soFar);
+            if (progress)
+                progress(soFar.size(), expected);
+        });
+    const std::size_t end = scanner.textEnd(buffer.view());
+    const std::size_t size = buffer.size();
+    std::shared_ptr<const std::string> trailerCopy;
+    std::size_t textSize = end;
+    if (end > 0 && !endsInLineEnd(std::string_view(buffer.data(), end))) {
+        // The last line gets the CR LF the writer would end it with, in the room kept
+        // after the bytes; a trailer standing there moves out first.
+        if (end < size)
+            trailerCopy = std::make_shared<const std::string>(buffer.data() + end, size - end);
+        std::memcpy(buffer.data() + end, kCrLf, 2);
+        textSize = end + 2;
     }
-    m_fileLines = FileLines::fromFileContents(std::move(contents));
+    const std::string_view text(buffer.data(), textSize);
+    scanner.finish(text);
+
+    auto block = std::make_shared<const FileBuffer>(std::move(buffer));
+    const std::string_view all(block->data(), std::max(size, textSize));
+    KeptBytes trailer;
+    if (trailerCopy)
+        trailer = {trailerCopy, *trailerCopy};
+    else if (end < size)
+        trailer = {block, all.substr(end, size - end)};
+    m_fileLines = FileLines::fromScannedText({block, all}, text, scanner.takeEntries());
     m_trailer = std::move(trailer);
     return stamp;
 }
@@ -106,31 +186,32 @@ void MemoDocument::ParseDocument() {
     if (m_observer)
         m_observer->entriesAboutToBeReset();
     m_entries.clear();
+    m_order.clear();
+    m_blocks.clear();
 
-    if (m_fileLines) {
-        // Every line in the buffer is followed by CR LF, so an entry's body (its lines,
-        // each with CR LF) is one contiguous piece of it.
-        const char* runStart = nullptr;
-        std::string_view title;
-        auto complete = [&](const char* runEnd) {
-            auto entry = std::make_unique<TData>();
-            entry->Title.assign(title);
-            entry->Body.assign(runStart, static_cast<std::size_t>(runEnd - runStart));
-            m_entries.push_back(std::move(entry));
-            runStart = nullptr;
-        };
-        m_fileLines->forEach([&](std::string_view line) {
-            if (line.empty()) {
-                if (runStart)
-                    complete(line.data());
-            } else if (!runStart) {
-                runStart = line.data();
-                title = line;
-            }
-        });
-        if (runStart) {
-            const std::string& text = m_fileLines->text();
-            complete(text.data() + text.size());
+    if (m_fileLines && !m_fileLines->empty()) {
+        // The entries refer into the text where it stands. Where they stand was found
+        // while the file was read; that list is needed only once. A text of several
+        // pieces (as written) is joined first.
+        const FileLines* lines = &*m_fileLines;
+        std::optional<std::vector<EntryScanner::Span>> spans = m_fileLines->takeEntries();
+        FileLines joined;
+        if (lines->pieces().size() > 1) {
+            joined = FileLines::fromWrittenText(lines->text());
+            lines = &joined;
+            spans = joined.takeEntries();
+        } else if (!spans) {
+            spans = EntryScanner::entriesOf(lines->pieces().front());
+        }
+        m_blocks = lines->kept();
+        const std::string_view text = lines->pieces().front();
+        // Room for some stores, so that the first does not move every entry.
+        m_entries.reserve(spans->size() + spans->size() / 8 + 16);
+        m_order.reserve(spans->size() + spans->size() / 8 + 16);
+        for (const EntryScanner::Span& span : *spans) {
+            m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
+            m_entries.push_back({ByteText::referTo(text.substr(span.offset, span.title)),
+                                 ByteText::referTo(text.substr(span.offset, span.size))});
         }
     }
 
@@ -144,50 +225,132 @@ std::string_view MemoDocument::lineEndToComplete(std::string_view body) {
     return kCrLf;
 }
 
+const KeptBytes* MemoDocument::blockHolding(std::string_view bytes, const KeptBytes*& lastFound) const {
+    if (lastFound && lastFound->holds(bytes))
+        return lastFound;
+    for (const KeptBytes& block : m_blocks) {
+        if (block.holds(bytes)) {
+            lastFound = &block;
+            return lastFound;
+        }
+    }
+    return nullptr;
+}
+
+MemoDocument::Pieces MemoDocument::entryPieces() const {
+    Pieces out;
+    out.kept = m_blocks;
+    auto add = [&](std::string_view piece) {
+        if (piece.empty())
+            return;
+        // Bytes that follow the last piece in memory join it.
+        if (!out.pieces.empty() && out.pieces.back().data() + out.pieces.back().size() == piece.data())
+            out.pieces.back() = std::string_view(out.pieces.back().data(), out.pieces.back().size() + piece.size());
+        else
+            out.pieces.push_back(piece);
+    };
+    const KeptBytes* lastBlock = nullptr;
+    for (const std::uint32_t at : m_order) {
+        const TData& entry = m_entries[at];
+        const std::string_view body = entry.Body;
+        add(body);
+        const std::string_view completion = lineEndToComplete(body);
+        add(completion);
+        // The CR LF after every entry: where the bytes right after the body are a CR LF
+        // (the empty line after an entry as read), those, so that the pieces stay one.
+        std::string_view block;
+        if (const std::shared_ptr<const std::string>& owner = entry.Body.owner()) {
+            if (out.kept.empty() || out.kept.back().owner != owner)
+                out.kept.push_back({owner, body});
+            if (owner.get())
+                block = *owner;
+        } else if (const KeptBytes* kept = blockHolding(body, lastBlock)) {
+            block = kept->bytes;
+        }
+        const std::string_view after(body.data() + body.size(), 2);
+        if (completion.empty() && !block.empty() && KeptBytes{nullptr, block}.holds(after) &&
+            after == kCrLf)
+            add(after);
+        else
+            add(std::string_view(kCrLf, 2));
+    }
+    return out;
+}
+
 bool MemoDocument::IsModified() const {
     if (!m_fileLines)
         return false;
     // Compare the entries' written form against the baseline piece by piece, without
-    // building it.
-    const std::string_view baseline = m_fileLines->text();
-    std::size_t offset = 0;
+    // building it. An unedited entry stands where the baseline's bytes are: the same
+    // place is the same bytes, and nothing is compared.
+    const std::vector<std::string_view>& baseline = m_fileLines->pieces();
+    std::size_t index = 0;
+    std::string_view rest = baseline.empty() ? std::string_view() : baseline.front();
     auto matches = [&](std::string_view piece) {
-        if (baseline.substr(offset, piece.size()) != piece)
-            return false;
-        offset += piece.size();
+        while (!piece.empty()) {
+            if (rest.empty()) {
+                if (++index >= baseline.size())
+                    return false;
+                rest = baseline[index];
+            }
+            const std::size_t n = std::min(rest.size(), piece.size());
+            if (rest.data() != piece.data() && std::memcmp(rest.data(), piece.data(), n) != 0)
+                return false;
+            rest.remove_prefix(n);
+            piece.remove_prefix(n);
+        }
         return true;
     };
-    for (const auto& entry : m_entries) {
-        const std::string& body = entry->Body;
+    const std::size_t count = m_order.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Only the bytes at each entry's end are read: ask for those of an entry some
+        // way ahead, so that they are in the cache when their turn comes.
+        if (i + 16 < count) {
+            const ByteText& ahead = m_entries[m_order[i + 16]].Body;
+            prefetch(ahead.data() + ahead.size());
+        }
+        const std::string_view body = m_entries[m_order[i]].Body;
+        // The usual case at once: an entry as read, followed in the baseline by the
+        // CR LF written after it.
+        if (body.data() == rest.data() && rest.size() >= body.size() + 2 &&
+            rest[body.size()] == '\r' && rest[body.size() + 1] == '\n' &&
+            lineEndToComplete(body).empty()) {
+            rest.remove_prefix(body.size() + 2);
+            continue;
+        }
         if (!matches(body) || !matches(lineEndToComplete(body)) || !matches(kCrLf))
             return true;
     }
-    return offset != baseline.size();
+    return !rest.empty() || index + 1 < baseline.size();
 }
 
-std::string MemoDocument::entriesText() const {
-    std::size_t total = 0;
-    for (const auto& entry : m_entries)
-        total += entry->Body.size() + 4;
+std::string MemoDocument::writtenText() const {
+    const Pieces written = entryPieces();
+    std::size_t total = m_trailer.bytes.size();
+    for (const std::string_view piece : written.pieces)
+        total += piece.size();
     std::string text;
-    text.reserve(total + m_trailer.size());
-    for (const auto& entry : m_entries) {
-        text.append(entry->Body);
-        text.append(lineEndToComplete(entry->Body));
-        text.append(kCrLf, 2);
-    }
+    text.reserve(total);
+    for (const std::string_view piece : written.pieces)
+        text.append(piece);
+    text.append(m_trailer.bytes);
     return text;
 }
 
-std::string MemoDocument::writtenText() const { return entriesText() + m_trailer; }
+void MemoDocument::setFileLinesFromEntries() {
+    Pieces written = entryPieces();
+    m_fileLines = FileLines::fromPieces(std::move(written.pieces), std::move(written.kept));
+}
 
-FileStamp MemoDocument::WriteMemoFile(const std::filesystem::path& path) {
-    std::string text = entriesText();
-    const std::size_t entriesSize = text.size();
-    text.append(m_trailer);
-    const FileStamp stamp = FileIo::replaceAtomically(path, text);
-    // Only a document that is really on disk becomes the baseline.
-    text.resize(entriesSize);
-    m_fileLines = FileLines::fromWrittenText(std::move(text));
+FileStamp MemoDocument::WriteMemoFile(const std::filesystem::path& path, const Progress& progress) {
+    Pieces written = entryPieces();
+    // The trailer goes last, a piece of its own.
+    written.pieces.reserve(written.pieces.size() + 1);
+    written.pieces.push_back(m_trailer.bytes);
+    const FileStamp stamp = FileIo::replaceAtomically(path, written.pieces, progress);
+    written.pieces.pop_back();
+    // Only a document that is really on disk becomes the baseline: the pieces just
+    // written, where they stand.
+    m_fileLines = FileLines::fromPieces(std::move(written.pieces), std::move(written.kept));
     return stamp;
 }

@@ -5,7 +5,9 @@
 #include "platform/FileIo.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,10 @@
 // document's lines as last read or written, which is the parser's input and the
 // baseline of the change check. It knows nothing of windows; a view registers an
 // observer and is told before and after the entries change.
+//
+// A file's bytes are read once, into a buffer that is never changed afterwards: FileLines
+// is that buffer, and every entry refers to its bytes in it until it is edited. Saving
+// writes the entries' bytes where they stand, and the written pieces become FileLines.
 class MemoDocument {
 public:
     class Observer {
@@ -38,8 +44,11 @@ public:
     void setObserver(Observer* observer) { m_observer = observer; }
 
     // --- entries ---
-    std::size_t entryCount() const { return m_entries.size(); }
-    const TData& entry(std::size_t index) const { return *m_entries[index]; }
+    std::size_t entryCount() const { return m_order.size(); }
+    const TData& entry(std::size_t index) const { return m_entries[m_order[index]]; }
+    // The body of an entry as a text that keeps its bytes alive by itself, for one who
+    // holds it past later changes of the entries (the editor that showed it).
+    ByteText keptBody(std::size_t index) const;
     // Stores an edit: the body changes, the title stays.
     void setBody(std::size_t index, std::string body);
     // Stores an edit of part of a body: `count` bytes at `offset` become `bytes`; every
@@ -65,20 +74,22 @@ public:
     // trailer of its own.
     void setFileLines(FileLines lines) {
         m_fileLines = std::move(lines);
-        m_trailer.clear();
+        m_trailer = {};
     }
     // The entries, as written, become FileLines; the trailer stays for later plain
     // saves (a scrambled file, written by its own format, holds no trailer).
-    void setFileLinesFromEntries() { m_fileLines = FileLines::fromWrittenText(entriesText()); }
+    void setFileLinesFromEntries();
 
     // The file's bytes from its first 0x1A on, which are not text: kept as they were
     // read and written back after the entries.
-    const std::string& trailer() const { return m_trailer; }
+    std::string_view trailer() const { return m_trailer.bytes; }
 
     // --- the document's file operations ---
+    // Told how far a read or a write has come: bytes done, of how many.
+    using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
     // Reads the memo file at `path` into FileLines and the trailer and returns the
     // file's stamp as it was read. On failure raises IoError and leaves both as they were.
-    FileStamp ReadMemoLines(const std::filesystem::path& path);
+    FileStamp ReadMemoLines(const std::filesystem::path& path, const Progress& progress = {});
     // Rebuilds every entry from FileLines (no FileLines: no entries).
     void ParseDocument();
     // True when the entries, written out, would differ from FileLines.
@@ -86,7 +97,7 @@ public:
     // Writes the entries to `path` atomically; FileLines becomes the written lines only
     // after the file is in place; returns the written file's stamp. On failure raises
     // IoError and changes nothing.
-    FileStamp WriteMemoFile(const std::filesystem::path& path);
+    FileStamp WriteMemoFile(const std::filesystem::path& path, const Progress& progress = {});
 
     // The bytes the writer produces: the entries, then the trailer.
     std::string writtenText() const;
@@ -97,10 +108,23 @@ public:
     static std::string_view lineEndToComplete(std::string_view body);
 
 private:
-    std::string entriesText() const;
+    // The entries as the writer writes them: pieces standing where the bytes are, the
+    // neighbours in memory joined; and the blocks they stand in.
+    struct Pieces {
+        std::vector<std::string_view> pieces;
+        std::vector<KeptBytes> kept;
+    };
+    Pieces entryPieces() const;
+    // The document's block that holds `bytes`, or null.
+    const KeptBytes* blockHolding(std::string_view bytes, const KeptBytes*& lastFound) const;
 
-    std::vector<std::unique_ptr<TData>> m_entries;
+    // The entries where they were made, and their order: removing one moves only the
+    // numbers after it (a removed entry's place stays empty until the next parse).
+    std::vector<TData> m_entries;
+    std::vector<std::uint32_t> m_order;
+    // The blocks that entries without an owner of their own refer into.
+    std::vector<KeptBytes> m_blocks;
     std::optional<FileLines> m_fileLines;
-    std::string m_trailer;
+    KeptBytes m_trailer;
     Observer* m_observer = nullptr;
 };

@@ -2,34 +2,31 @@
 
 #include "platform/ShiftJis.h"
 
-#include <string>
+#include <cstring>
 
 std::size_t CountChars(std::string_view text) {
-    // One pass: drop every run of CRs that stands directly before an LF.
-    std::string folded;
-    folded.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\r') {
-            std::size_t run = i;
-            while (run < text.size() && text[run] == '\r')
-                ++run;
-            if (run < text.size() && text[run] == '\n') {
-                i = run;
-                continue;
-            }
-            folded.append(text.substr(i, run - i));
-            i = run;
-            continue;
-        }
-        folded.push_back(text[i]);
-        ++i;
-    }
+    // Bytes 0x20 and below at either end do not count. A CR never pairs with a byte
+    // next to it, so dropping CRs changes nothing of how the rest decodes, and the
+    // characters can be counted where they stand, without a copy.
     std::size_t begin = 0;
-    std::size_t end = folded.size();
-    while (begin < end && static_cast<unsigned char>(folded[begin]) <= 0x20)
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
         ++begin;
-    while (end > begin && static_cast<unsigned char>(folded[end - 1]) <= 0x20)
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
         --end;
-    return ShiftJis::decode(std::string_view(folded).substr(begin, end - begin)).size();
+    const std::string_view counted = text.substr(begin, end - begin);
+    std::size_t count = ShiftJis::charCount(counted);
+    // Every run of CRs right before an LF vanishes: the LF alone counts for the break.
+    const char* p = counted.data();
+    const char* const last = p + counted.size();
+    while (const void* found = std::memchr(p, '\r', static_cast<std::size_t>(last - p))) {
+        const char* run = static_cast<const char*>(found);
+        const char* after = run;
+        while (after < last && *after == '\r')
+            ++after;
+        if (after < last && *after == '\n')
+            count -= static_cast<std::size_t>(after - run);
+        p = after;
+    }
+    return count;
 }

@@ -1,6 +1,7 @@
 // The two modes and the entry commands of the main window.
 #include "app/UMain.h"
 
+#include "editing/ByteTextBytes.h"
 #include "editing/CountChars.h"
 #include "editing/EditorText.h"
 #include "editing/EntryBytes.h"
@@ -62,10 +63,16 @@ void TMainFm::changeEntries(const std::function<void()>& change) {
         }
     } restore{this, m_selecting};
     m_selecting = true;
+    // The selection goes first, while the list's layout still holds: the list lays
+    // itself out again after the change, and that costs more with indexes kept.
+    ListBox1->selectionModel()->clear();
     // The entry REdit shows may go or move; until one is shown again, the editor's text
     // is its own.
     detachBrowseEditor();
     change();
+    // Laid out again now, while the list keeps no index of a row: a layout goes over
+    // every row, and each costs more for every index kept.
+    ListBox1->doItemsLayout();
 }
 
 void TMainFm::selectEntry(int index) {
@@ -79,7 +86,7 @@ void TMainFm::selectEntry(int index) {
 void TMainFm::showInBrowseEditor(int index) {
     // Showing is not editing: the entry's bytes stay as they are.
     m_shownEntry = index;
-    m_detachedBytes.clear();
+    m_detachedBytes = ByteText();
     m_browseText->show(index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body)
                                   : std::string_view());
 }
@@ -113,14 +120,15 @@ void TMainFm::ListBox1Click() {
     const std::string_view shown =
         m_shownEntry >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
                           : std::string_view(m_detachedBytes);
-    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(std::string(shown))) +
+    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
                          QStringLiteral(" 文字"));
     UpdateModeControls();
 }
 
 void TMainFm::detachBrowseEditor() {
+    // The editor goes on showing the same bytes, held without a copy.
     if (m_shownEntry >= 0 && static_cast<std::size_t>(m_shownEntry) < m_document.entryCount())
-        m_detachedBytes = m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body;
+        m_detachedBytes = m_document.keptBody(static_cast<std::size_t>(m_shownEntry));
     m_shownEntry = -1;
 }
 
@@ -132,7 +140,7 @@ void TMainFm::REditChange(int position, int removed, int added) {
         EntryBytes target(m_document, static_cast<std::size_t>(m_shownEntry));
         m_browseText->apply(target, position, removed, added);
     } else {
-        StringBytes target(m_detachedBytes);
+        ByteTextBytes target(m_detachedBytes);
         m_browseText->apply(target, position, removed, added);
     }
 }
@@ -176,7 +184,7 @@ void TMainFm::M_ListCancelClick() {
     ListBox1->setFocus();
 }
 
-QString TMainFm::deleteQuestion(const std::string& title) {
+QString TMainFm::deleteQuestion(std::string_view title) {
     // At most 20 bytes, never half a double-byte character.
     return QStringLiteral("「") + fromCp932(ShiftJisBytes::prefix(title, 20)) +
            QStringLiteral("・・・」を削除します。");

@@ -23,8 +23,26 @@ void TitleListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(option.font);
     painter->setPen(palette.color(QPalette::Text));
     const QRect textRect(r.left() + 12, r.top(), std::max(0, r.width() - 12), r.height());
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    if (option.font != m_laidOutFont) {
+        m_laidOut.clear();
+        m_laidOutFont = option.font;
+    }
+    const QString title = index.data(Qt::DisplayRole).toString();
+    QStaticText* text = m_laidOut.object(title);
+    if (!text) {
+        text = new QStaticText(title);
+        text->setTextFormat(Qt::PlainText);
+        QTextOption noWrap;
+        noWrap.setWrapMode(QTextOption::NoWrap);
+        text->setTextOption(noWrap);
+        text->prepare(QTransform(), option.font);
+        m_laidOut.insert(title, text);
+    }
+    // Cut at the list's edge, as a list box does.
+    painter->save();
+    painter->setClipRect(textRect, Qt::IntersectClip);
+    painter->drawStaticText(textRect.topLeft(), *text);
+    painter->restore();
 
     // An outline drawn with a one-pixel pen around a rectangle of 7 covers 8 x 8 pixels.
     const QRect marker(r.left() + 2, r.top() + 2, 7, 7);

@@ -13,6 +13,15 @@ int TitleListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_document.entryCount());
 }
 
+// The view asks for every row's index whenever it lays the list out: answered without
+// the base class's round of virtual calls.
+QModelIndex TitleListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || parent.isValid() ||
+        static_cast<std::size_t>(row) >= m_document.entryCount())
+        return {};
+    return createIndex(row, 0);
+}
+
 QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 ||
         static_cast<std::size_t>(index.row()) >= m_document.entryCount())

@@ -39,6 +39,13 @@ void TitleListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A list filled after it took the focus (a start-up file read once the window is on
+    // screen) has no current row yet: End and Page Down go from the first, as they do
+    // once the list has had the focus with its titles in it.
+    if ((key == Qt::Key_End || key == Qt::Key_PageDown) && !currentIndex().isValid() && model() &&
+        model()->rowCount(rootIndex()) > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, modelColumn(), rootIndex()),
+                                          QItemSelectionModel::NoUpdate);
     QListView::keyPressEvent(event);
 }
 

@@ -2,6 +2,7 @@
 #include "app/UMain.h"
 
 #include "platform/QtText.h"
+#include "platform/WorkFeedback.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -65,7 +66,11 @@ bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
 
 void TMainFm::loadDocument(const QString& fileName) {
     // Nothing of the current document changes unless the whole file was read.
-    const FileStamp stamp = m_document.ReadMemoLines(toPath(fileName));
+    WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
+    const FileStamp stamp =
+        m_document.ReadMemoLines(toPath(fileName), [&](std::uint64_t done, std::uint64_t total) {
+            feedback.progress(done, total);
+        });
     FileName = fileName;
     setDiskState(fileName, stamp);
     changeEntries([this] { m_document.ParseDocument(); });
@@ -120,7 +125,11 @@ bool TMainFm::saveDocument() {
         return false;
     if (!mayOverwrite(FileName))
         return false;
-    setDiskState(FileName, m_document.WriteMemoFile(toPath(FileName)));
+    WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
+    setDiskState(FileName, m_document.WriteMemoFile(toPath(FileName),
+                                                    [&](std::uint64_t done, std::uint64_t total) {
+                                                        feedback.progress(done, total);
+                                                    }));
     return true;
 }
 

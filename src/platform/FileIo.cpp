@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <new>
 #include <random>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -36,6 +38,9 @@ constexpr std::string_view kTempDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr int kNameAttempts = 100;
 // As many links as the system itself follows before it gives up.
 constexpr int kMaxLinkHops = 40;
+// Pieces gathered into one write, and the bytes of one write.
+constexpr std::size_t kMaxGather = 512;
+constexpr std::uint64_t kWritePartBytes = std::uint64_t{16} << 20;
 
 std::string temporaryName() {
     static std::mt19937_64 random{std::random_device{}()};
@@ -82,6 +87,10 @@ std::string FileIo::readAll(const fs::path& path) {
     return readAll(path, ignored);
 }
 
+FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
+    return replaceAtomically(path, std::span<const std::string_view>(&bytes, 1));
+}
+
 #ifndef _WIN32
 
 namespace {
@@ -90,6 +99,7 @@ class Fd {
 public:
     explicit Fd(int fd = -1) : m_fd(fd) {}
     ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
@@ -139,35 +149,69 @@ int writeAccessError(const fs::path& target) {
     return error == EACCES || error == EPERM || error == EROFS ? error : 0;
 }
 
-// Writes all of `bytes`, honouring the test fault; returns 0 or the errno of the failure.
-int writeAll(int fd, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        std::size_t chunk = bytes.size() - done;
-        ssize_t n;
+// Writes every piece in order with gathered writes, honouring the test fault; returns 0
+// or the errno of the failure.
+int writePieces(int fd, std::span<const std::string_view> pieces,
+                const FileIo::WriteProgress& progress) {
+    std::uint64_t total = 0;
+    for (const std::string_view piece : pieces)
+        total += piece.size();
+    std::size_t index = 0;  // the piece the next write starts in
+    std::size_t offset = 0; // ... and where in it
+    std::uint64_t done = 0;
+    std::vector<iovec> batch;
+    batch.reserve(kMaxGather);
+    while (done < total) {
+        // At most so many bytes in one write: the test fault's edge, and a part's worth,
+        // so that progress can be told.
+        std::uint64_t limit = kWritePartBytes;
         if (faultAt(FileIo::Step::Write)) {
             if (done >= g_writeFault->afterBytes)
                 return g_writeFault->error;
-            chunk = std::min(chunk, g_writeFault->afterBytes - done);
+            limit = std::min<std::uint64_t>(limit, g_writeFault->afterBytes - done);
         }
-        if (faultAt(FileIo::Step::ShortWrite) && done + chunk > g_writeFault->afterBytes) {
-            const std::size_t room =
-                g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0;
-            n = room == 0 ? 0 : ::write(fd, bytes.data() + done, room);
-        } else {
-            n = ::write(fd, bytes.data() + done, chunk);
+        if (faultAt(FileIo::Step::ShortWrite) && done + limit > g_writeFault->afterBytes) {
+            limit = g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0;
         }
-        if (n < 0) {
-            if (errno == EINTR)
+        batch.clear();
+        std::uint64_t batched = 0;
+        for (std::size_t i = index, from = offset; i < pieces.size() && batched < limit &&
+                                                   batch.size() < kMaxGather;
+             ++i, from = 0) {
+            const std::size_t length =
+                static_cast<std::size_t>(std::min<std::uint64_t>(pieces[i].size() - from, limit - batched));
+            if (length == 0)
                 continue;
-            return errno;
+            batch.push_back({const_cast<char*>(pieces[i].data() + from), length});
+            batched += length;
         }
-        // A write that takes nothing would never finish.
+        ssize_t n = 0;
+        if (!batch.empty()) {
+            n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+        }
+        // A write that takes nothing would never finish (the test's short write ends
+        // so once its bytes are out).
         if (n == 0)
             return EIO;
-        done += static_cast<std::size_t>(n);
+        done += static_cast<std::uint64_t>(n);
+        for (std::size_t left = static_cast<std::size_t>(n); left > 0;) {
+            const std::size_t here = std::min(left, pieces[index].size() - offset);
+            left -= here;
+            offset += here;
+            if (offset == pieces[index].size()) {
+                ++index;
+                offset = 0;
+            }
+        }
+        if (progress)
+            progress(done, total);
     }
-    if (faultAt(FileIo::Step::Write) && bytes.empty() && g_writeFault->afterBytes == 0)
+    if (faultAt(FileIo::Step::Write) && total == 0 && g_writeFault->afterBytes == 0)
         return g_writeFault->error;
     return 0;
 }
@@ -247,9 +291,8 @@ fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
     return {};
 }
 
-} // namespace
-
-std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
+// Opens a regular file for reading; `stamp` receives its stamp as opened.
+Fd openForReading(const fs::path& path, FileStamp& stamp) {
     int raw;
     // Without O_NONBLOCK opening a pipe waits for a writer, possibly forever.
     do {
@@ -267,24 +310,41 @@ std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
     if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0)
         ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     stamp = stampFrom(st);
+    return fd;
+}
 
+// One read into `at`, retried when interrupted; the bytes read (0 at the end).
+std::size_t readSome(const Fd& fd, char* at, std::size_t room) {
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), at, room);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throwErrno(errno);
+    }
+}
+
+void closeRead(Fd& fd) {
+    if (::close(fd.release()) != 0 && errno != EINTR)
+        throwErrno(errno);
+}
+
+} // namespace
+
+std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
+    Fd fd = openForReading(path, stamp);
     std::string data;
     try {
         // One byte more than the size: a file that grew meanwhile is noticed.
-        data.resize(static_cast<std::size_t>(st.st_size) + 1);
+        data.resize(static_cast<std::size_t>(stamp.size) + 1);
         std::size_t used = 0;
         for (;;) {
             if (used == data.size())
                 data.resize(data.size() + (std::size_t{1} << 16));
-            const ssize_t n = ::read(fd.get(), data.data() + used, data.size() - used);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwErrno(errno);
-            }
+            const std::size_t n = readSome(fd, data.data() + used, data.size() - used);
             if (n == 0)
                 break;
-            used += static_cast<std::size_t>(n);
+            used += n;
             if (used > readLimit())
                 throw IoError::tooLargeToOpen(readLimit());
         }
@@ -292,8 +352,38 @@ std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
     } catch (const std::bad_alloc&) {
         throw IoError(IoError::notEnoughMemory);
     }
-    if (::close(fd.release()) != 0 && errno != EINTR)
-        throwErrno(errno);
+    closeRead(fd);
+    return data;
+}
+
+FileBuffer FileIo::readBytes(const fs::path& path, FileStamp& stamp, std::size_t spare,
+                             const ReadProgress& progress) {
+    Fd fd = openForReading(path, stamp);
+    const std::uint64_t expected = stamp.size;
+    FileBuffer data;
+    try {
+        // One byte more than the size: a file that grew meanwhile is noticed.
+        data = FileBuffer(static_cast<std::size_t>(expected) + 1 + spare);
+        for (;;) {
+            std::size_t room = data.capacity() - spare - data.size();
+            if (room == 0) {
+                data.grow(data.capacity() + data.capacity() / 2 + readPartBytes);
+                room = data.capacity() - spare - data.size();
+            }
+            const std::size_t n =
+                readSome(fd, data.data() + data.size(), std::min(room, readPartBytes));
+            if (n == 0)
+                break;
+            data.setSize(data.size() + n);
+            if (data.size() > readLimit())
+                throw IoError::tooLargeToOpen(readLimit());
+            if (progress)
+                progress(data.view(), expected);
+        }
+    } catch (const std::bad_alloc&) {
+        throw IoError(IoError::notEnoughMemory);
+    }
+    closeRead(fd);
     return data;
 }
 
@@ -304,7 +394,8 @@ std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
     return stampFrom(st);
 }
 
-FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
+FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
+                                   const WriteProgress& progress) {
     const fs::path target = resolveWriteTarget(path);
     fs::path folder = target.parent_path();
     if (folder.empty())
@@ -343,7 +434,7 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes
         throwErrno(error);
     };
 
-    if (int error = writeAll(fd.get(), bytes))
+    if (int error = writePieces(fd.get(), pieces, progress))
         fail(error);
     // Keep the old permissions (a new file gets the usual 0666 less the umask).
     if (hadOld) {
@@ -424,6 +515,7 @@ class Handle {
 public:
     explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : m_h(h) {}
     ~Handle() { reset(); }
+    Handle(Handle&& other) noexcept : m_h(other.m_h) { other.m_h = INVALID_HANDLE_VALUE; }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return m_h; }
@@ -478,7 +570,10 @@ void removeLeftovers(const fs::path& folder) {
 
 } // namespace
 
-std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
+namespace {
+
+// Opens a file on disk for reading; `stamp` receives its stamp as opened.
+Handle openForReading(const fs::path& path, FileStamp& stamp) {
     Handle h(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!h.valid()) {
@@ -496,20 +591,59 @@ std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
     stamp = stampFrom(info);
     if (stamp.size > readLimit())
         throw IoError::tooLargeToOpen(readLimit());
+    return h;
+}
 
+std::size_t readSome(const Handle& h, char* at, std::size_t room) {
+    DWORD n = 0;
+    if (!::ReadFile(h.get(), at, static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)), &n, nullptr))
+        throwWin32(::GetLastError());
+    return n;
+}
+
+} // namespace
+
+std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
+    Handle h = openForReading(path, stamp);
     std::string data;
     try {
         data.reserve(static_cast<std::size_t>(stamp.size));
         char buffer[1 << 16];
         for (;;) {
-            DWORD n = 0;
-            if (!::ReadFile(h.get(), buffer, sizeof buffer, &n, nullptr))
-                throwWin32(::GetLastError());
+            const std::size_t n = readSome(h, buffer, sizeof buffer);
             if (n == 0)
                 break;
             data.append(buffer, n);
             if (data.size() > readLimit())
                 throw IoError::tooLargeToOpen(readLimit());
+        }
+    } catch (const std::bad_alloc&) {
+        throw IoError(IoError::notEnoughMemory);
+    }
+    return data;
+}
+
+FileBuffer FileIo::readBytes(const fs::path& path, FileStamp& stamp, std::size_t spare,
+                             const ReadProgress& progress) {
+    Handle h = openForReading(path, stamp);
+    const std::uint64_t expected = stamp.size;
+    FileBuffer data;
+    try {
+        data = FileBuffer(static_cast<std::size_t>(expected) + 1 + spare);
+        for (;;) {
+            std::size_t room = data.capacity() - spare - data.size();
+            if (room == 0) {
+                data.grow(data.capacity() + data.capacity() / 2 + readPartBytes);
+                room = data.capacity() - spare - data.size();
+            }
+            const std::size_t n = readSome(h, data.data() + data.size(), std::min(room, readPartBytes));
+            if (n == 0)
+                break;
+            data.setSize(data.size() + n);
+            if (data.size() > readLimit())
+                throw IoError::tooLargeToOpen(readLimit());
+            if (progress)
+                progress(data.view(), expected);
         }
     } catch (const std::bad_alloc&) {
         throw IoError(IoError::notEnoughMemory);
@@ -528,7 +662,8 @@ std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
     return stampFrom(info);
 }
 
-FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes) {
+FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
+                                   const WriteProgress& progress) {
     const fs::path target = resolveWriteTarget(path);
     fs::path folder = target.parent_path();
     if (folder.empty())
@@ -578,25 +713,34 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::string_view bytes
         throwErrno(error);
     };
 
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (faultAt(Step::Write)) {
-            if (done >= g_writeFault->afterBytes)
-                failErrno(g_writeFault->error);
-            chunk = static_cast<DWORD>(std::min<std::size_t>(chunk, g_writeFault->afterBytes - done));
+    std::uint64_t total = 0;
+    for (const std::string_view piece : pieces)
+        total += piece.size();
+    std::uint64_t done = 0;
+    for (const std::string_view piece : pieces) {
+        std::size_t at = 0;
+        while (at < piece.size()) {
+            DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size() - at, 1 << 20));
+            if (faultAt(Step::Write)) {
+                if (done >= g_writeFault->afterBytes)
+                    failErrno(g_writeFault->error);
+                chunk = static_cast<DWORD>(std::min<std::uint64_t>(chunk, g_writeFault->afterBytes - done));
+            }
+            if (faultAt(Step::ShortWrite) && done + chunk > g_writeFault->afterBytes)
+                chunk = static_cast<DWORD>(g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0);
+            DWORD n = 0;
+            if (chunk > 0 && !::WriteFile(h.get(), piece.data() + at, chunk, &n, nullptr))
+                failWin32(::GetLastError());
+            // A write that takes nothing would never finish.
+            if (n == 0)
+                failErrno(EIO);
+            at += n;
+            done += n;
+            if (progress)
+                progress(done, total);
         }
-        if (faultAt(Step::ShortWrite) && done + chunk > g_writeFault->afterBytes)
-            chunk = static_cast<DWORD>(g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0);
-        DWORD n = 0;
-        if (chunk > 0 && !::WriteFile(h.get(), bytes.data() + done, chunk, &n, nullptr))
-            failWin32(::GetLastError());
-        // A write that takes nothing would never finish.
-        if (n == 0)
-            failErrno(EIO);
-        done += n;
     }
-    if (faultAt(Step::Write) && bytes.empty() && g_writeFault->afterBytes == 0)
+    if (faultAt(Step::Write) && total == 0 && g_writeFault->afterBytes == 0)
         failErrno(g_writeFault->error);
     if (faultAt(Step::Sync))
         failErrno(g_writeFault->error);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/FileBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +33,17 @@ public:
     static std::string readAll(const std::filesystem::path& path);
     static std::string readAll(const std::filesystem::path& path, FileStamp& stamp);
 
+    // Told after each part of a read: every byte read so far (the buffer may move while
+    // a file that grows is read) and the file's size as it was opened.
+    using ReadProgress = std::function<void(std::string_view readSoFar, std::uint64_t expected)>;
+    // The same read, into memory that is not filled first and that keeps `spare` bytes
+    // of room after the file's bytes. The file is read a part at a time, so that
+    // `progress` can look at each part while it is still in the cache.
+    static FileBuffer readBytes(const std::filesystem::path& path, FileStamp& stamp,
+                                std::size_t spare = 0, const ReadProgress& progress = {});
+    // Bytes per part of a read.
+    static constexpr std::size_t readPartBytes = std::size_t{1} << 20;
+
     // Replaces the file's contents with `bytes`: a temporary file in the same folder is
     // written, checked, synced and renamed over the target, keeping the old file's
     // permissions; a symlink is written through to its target. A target that is not a
@@ -40,6 +55,14 @@ public:
     // file as written. Temporary files left by an earlier save that was killed are
     // removed on the way.
     static FileStamp replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+    // Told as a write goes on: bytes written so far, and of how many.
+    using WriteProgress = std::function<void(std::uint64_t written, std::uint64_t total)>;
+    // The same replace for a text given as pieces, written in order as they stand, in
+    // large gathered writes: the whole text is never built in memory.
+    static FileStamp replaceAtomically(const std::filesystem::path& path,
+                                       std::span<const std::string_view> pieces,
+                                       const WriteProgress& progress = {});
 
     // The stamp of the file at `path` now (a symlink is followed); nullopt when no
     // file can be seen there.

@@ -116,6 +116,35 @@ std::u16string ShiftJis::decode(std::string_view bytes) {
     return text;
 }
 
+std::size_t ShiftJis::charCount(std::string_view bytes) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t count = 0;
+    std::size_t i = 0;
+    while (i + 1 < size) {
+        const unsigned byte = in[i];
+        if (byte < 0x80) {
+            while (i + 8 <= size) {
+                std::uint64_t word;
+                std::memcpy(&word, in + i, 8);
+                if (word & kHighBits8)
+                    break;
+                count += 8;
+                i += 8;
+            }
+            while (i + 1 < size && in[i] < 0x80) {
+                ++count;
+                ++i;
+            }
+            continue;
+        }
+        // A mapped pair is one character; any other byte is one on its own.
+        i += kCp932DoubleByte[kCp932LeadRow[byte] * 256u + in[i + 1]] ? 2 : 1;
+        ++count;
+    }
+    return i < size ? count + 1 : count;
+}
+
 std::string ShiftJis::encode(std::u16string_view text) {
     const char16_t* in = text.data();
     const std::size_t size = text.size();

@@ -21,6 +21,8 @@ public:
         std::size_t length;
     };
     static Decoded decodeAt(std::string_view bytes, std::size_t at);
+    // The number of characters decode() makes of `bytes`, without making them.
+    static std::size_t charCount(std::string_view bytes);
 
     // First byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
     static constexpr bool isLeadByte(unsigned char byte) {

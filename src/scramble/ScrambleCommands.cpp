@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
 #include "platform/ShiftJisBytes.h"
+#include "platform/WorkFeedback.h"
 #include "scramble/Password.h"
 #include "scramble/ScrambleKeys.h"
 #include "scramble/ScrambledFile.h"
@@ -41,7 +42,7 @@ SecretBytes takePassword(std::optional<QString>& answer) {
 }
 
 // Names the entry by its title, cut short as the delete question does.
-QString cannotScrambleMessage(const std::string& title) {
+QString cannotScrambleMessage(std::string_view title) {
     const std::string_view shown = ShiftJisBytes::prefix(title, 40);
     return QStringLiteral("「") + fromCp932(shown) +
            (shown.size() < title.size() ? QStringLiteral("・・・") : QString()) +
@@ -101,6 +102,7 @@ void TMainFm::M_AngOpenClick() {
 
         // The whole file is read before anything of the document changes, so that a
         // failed read leaves it as it was.
+        WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
         const QString fileName = fullPath(*chosen);
         FileStamp stamp;
         FileLines lines = FileLines::fromWrittenText(
@@ -154,6 +156,7 @@ void TMainFm::M_AngSaveClick() {
     // The name picked may be the file the document came from, changed on disk since.
     if (!mayOverwrite(fileName))
         return;
+    WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
     const FileStamp written = FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
     FileName = fileName;
     setDiskState(FileName, written);

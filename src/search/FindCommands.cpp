@@ -3,6 +3,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/QtText.h"
+#include "platform/WorkFeedback.h"
 #include "search/ByteSearch.h"
 #include "search/FindDialog.h"
 #include "settings/FontSettings.h"
@@ -158,8 +159,16 @@ void TMainFm::FindDialog1Find() {
     const std::size_t count = m_document.entryCount();
     const std::size_t start = FindIndex > 0 ? static_cast<std::size_t>(FindIndex) : 0;
     const ByteSearch search(needle, matchCase);
-    const std::optional<std::size_t> hit = search.firstEntry(
-        start, count, [this](std::size_t i) -> std::string_view { return m_document.entry(i).Body; });
+    std::optional<std::size_t> hit;
+    {
+        // A search over many entries tells how far it has come, every so many entries.
+        WorkFeedback feedback(statusPanel(0), QStringLiteral("検索中"));
+        hit = search.firstEntry(start, count, [&](std::size_t i) -> std::string_view {
+            if ((i & 0xFFF) == 0)
+                feedback.progress(i - start, count - start);
+            return m_document.entry(i).Body;
+        });
+    }
 
     // Each entry passed over sets REdit's default style from the settings; the setting
     // is read once for all of them, as nothing between two of them can change it.

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // 「メモ」 / 「買い物」 / 「予定」 in code page 932, three canonical entries.
@@ -59,6 +61,41 @@ TEST(MainWindowStart, WithAFileListsItsTitlesInBrowseMode) {
     EXPECT_TRUE(w.REdit->isVisible());
     EXPECT_TRUE(w.ListBox1->isEnabled());
     EXPECT_FALSE(w.IsModified());
+}
+
+// A large file takes a moment to read: the window is on screen first, empty, and the
+// titles follow.
+TEST(MainWindowStart, TheWindowIsOnScreenBeforeTheStartupFileIsRead) {
+    MainWindowFixture f;
+    f.options.arguments = {f.writeFile("three.txt", kThreeEntries)};
+    TMainFm w(f.ui, f.options);
+    EXPECT_TRUE(w.startupPending());
+    EXPECT_EQ(w.document().entryCount(), 0u);
+
+    // What the window holds when it first appears on screen.
+    struct FirstExposure : QObject {
+        TMainFm* window;
+        std::optional<std::size_t> entries;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Expose && !entries && watched == window->windowHandle() &&
+                window->windowHandle()->isExposed())
+                entries = window->document().entryCount();
+            return false;
+        }
+    } first;
+    first.window = &w;
+    qApp->installEventFilter(&first);
+    bool finished = false;
+    QObject::connect(&w, &TMainFm::startupFinished, &first, [&] { finished = true; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    qApp->removeEventFilter(&first);
+    EXPECT_EQ(first.entries, std::optional<std::size_t>(0));
+    EXPECT_FALSE(w.startupPending());
+    EXPECT_EQ(titles(w), QStringList({"メモ", "買い物", "予定"}));
+    EXPECT_EQ(w.statusText(1), "0 / 3");
+    EXPECT_EQ(w.windowTitle(), "Folimar - three.txt");
+    EXPECT_TRUE(f.ui.errors.isEmpty());
 }
 
 TEST(MainWindowStart, AFileThatCannotBeReadShowsTheErrorAndTheWindowStaysUsable) {

@@ -115,7 +115,7 @@ TEST(EntryEdit, AnUndecodableByteThatPairsWithItsNewNeighbourShowsAsStored) {
     c.setPosition(4); // after "T", the break, the escaped byte and "9"
     w.REdit->setTextCursor(c);
     QTest::keyClick(w.REdit, Qt::Key_Backspace);
-    const std::string body = w.document().entry(0).Body;
+    const std::string body = w.document().entry(0).Body.str();
     EXPECT_EQ(body, "T\r\n\x81\x81\x40\r\n");
     // The editor shows what reading the stored bytes back gives.
     EXPECT_EQ(w.REdit->toPlainText(), QString::fromUtf8("T\n\uff1d@\n"));

@@ -118,7 +118,7 @@ TEST(TextFidelity, EachEditChangesOnlyItsOwnBytesAndUndoGivesThemBack) {
             case Do::Show: break;
             }
             // The editor shows what the stored bytes read back as.
-            const std::string& body = w.document().entry(static_cast<std::size_t>(r.entry)).Body;
+            const std::string_view body = w.document().entry(static_cast<std::size_t>(r.entry)).Body;
             EXPECT_EQ(shownText(w.REdit), ShownBytes().show(body));
             EXPECT_TRUE(w.REdit->toPlainText().contains(r.shownAt)) << w.REdit->toPlainText().toStdString();
         }

@@ -15,6 +15,8 @@
 #include <functional>
 #include <future>
 #include <set>
+#include <algorithm>
+#include <vector>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -78,17 +80,27 @@ TEST_F(FileIoTest, RefusesAtOnceWhatIsNoRegularFileOrTooLargeToHold) {
         {"a file beyond the limit", at("large.txt"),
          "ﾌｧｲﾙが大きすぎます (開けるのは 1 GB までです)"},
     };
+    // Both readers: into a string, and into memory of their own.
+    const std::function<void(const fs::path&)> readers[] = {
+        [](const fs::path& p) { FileIo::readAll(p); },
+        [](const fs::path& p) {
+            FileStamp stamp;
+            FileIo::readBytes(p, stamp);
+        },
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto reading = std::async(std::launch::async, [&] {
-            return failureOf([&] { FileIo::readAll(c.path); });
-        });
-        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            // Free a reader stuck on the pipe, or the test would never end.
-            ::close(::open(at("pipe").c_str(), O_WRONLY | O_NONBLOCK));
-            ADD_FAILURE() << "the read blocked";
+        for (const auto& read : readers) {
+            SCOPED_TRACE(c.name);
+            auto reading = std::async(std::launch::async, [&] {
+                return failureOf([&] { read(c.path); });
+            });
+            if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                // Free a reader stuck on the pipe, or the test would never end.
+                ::close(::open(at("pipe").c_str(), O_WRONLY | O_NONBLOCK));
+                ADD_FAILURE() << "the read blocked";
+            }
+            EXPECT_EQ(reading.get(), c.message);
         }
-        EXPECT_EQ(reading.get(), c.message);
     }
 }
 
@@ -100,6 +112,38 @@ TEST_F(FileIoTest, ReadsAFileOfTheLargestSizeItHolds) {
     EXPECT_EQ(FileIo::readAll(at("limit.txt")).size(), limit);
     EXPECT_EQ(failureOf([&] { FileIo::readAll(at("over.txt")); }),
               "ﾌｧｲﾙが大きすぎます (開けるのは 1 MB までです)");
+    FileStamp stamp;
+    EXPECT_EQ(FileIo::readBytes(at("limit.txt"), stamp).size(), limit);
+    EXPECT_EQ(failureOf([&] { FileIo::readBytes(at("over.txt"), stamp); }),
+              "ﾌｧｲﾙが大きすぎます (開けるのは 1 MB までです)");
+}
+
+// A file of several parts: each part is told as it comes in, every byte arrives in
+// order, and the room asked for follows the bytes.
+TEST_F(FileIoTest, ReadsIntoMemoryOfItsOwnAPartAtATime) {
+    std::string bytes(FileIo::readPartBytes * 5 / 2, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7919) >> 3);
+    writeBytes(at("parts.txt"), bytes);
+    std::vector<std::size_t> told;
+    bool prefixes = true;
+    FileStamp stamp;
+    FileBuffer read = FileIo::readBytes(at("parts.txt"), stamp, 2,
+                                        [&](std::string_view soFar, std::uint64_t expected) {
+                                            told.push_back(soFar.size());
+                                            prefixes = prefixes && expected == bytes.size() &&
+                                                       soFar == std::string_view(bytes).substr(0, soFar.size());
+                                        });
+    EXPECT_EQ(read.view(), bytes);
+    EXPECT_GE(read.capacity(), bytes.size() + 2);
+    EXPECT_EQ(stamp, FileIo::stampOf(at("parts.txt")));
+    EXPECT_TRUE(prefixes);
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), bytes.size());
+
+    writeBytes(at("empty.txt"), "");
+    EXPECT_EQ(FileIo::readBytes(at("empty.txt"), stamp).size(), 0u);
 }
 
 TEST_F(FileIoTest, StampsTellWhetherAFileChangedOnDisk) {
@@ -213,18 +257,43 @@ TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
             fs::remove(path);
             if (existing)
                 writeBytes(path, old);
-            {
-                ScopedWriteFault fault(row.fault);
-                EXPECT_EQ(failureOf([&] { FileIo::replaceAtomically(path, text); }), row.message);
+            // The text whole, and in pieces of one to three bytes (some empty), so that
+            // every fault falls inside a piece or on its edge.
+            for (const bool inPieces : {false, true}) {
+                SCOPED_TRACE(inPieces ? "in pieces" : "whole");
+                if (existing)
+                    writeBytes(path, old);
+                std::vector<std::string_view> pieces;
+                for (std::size_t at = 0, n = 1; at < text.size(); at += n, n = n % 3 + 1) {
+                    pieces.push_back(std::string_view(text).substr(at, n));
+                    pieces.push_back({});
+                }
+                {
+                    ScopedWriteFault fault(row.fault);
+                    EXPECT_EQ(failureOf([&] {
+                                  if (inPieces)
+                                      FileIo::replaceAtomically(path, pieces);
+                                  else
+                                      FileIo::replaceAtomically(path, text);
+                              }),
+                              row.message);
+                }
+                if (existing) {
+                    EXPECT_EQ(readBytes(path), old);
+                    EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{"memo.txt"});
+                } else {
+                    EXPECT_TRUE(listing(m_dir.path()).empty());
+                }
+                std::uint64_t told = 0;
+                FileIo::replaceAtomically(path, pieces, [&](std::uint64_t done, std::uint64_t total) {
+                    EXPECT_EQ(total, text.size());
+                    told = done;
+                });
+                EXPECT_EQ(readBytes(path), text);
+                EXPECT_EQ(told, text.size());
+                if (!existing)
+                    fs::remove(path);
             }
-            if (existing) {
-                EXPECT_EQ(readBytes(path), old);
-                EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{"memo.txt"});
-            } else {
-                EXPECT_TRUE(listing(m_dir.path()).empty());
-            }
-            FileIo::replaceAtomically(path, text);
-            EXPECT_EQ(readBytes(path), text);
         }
     }
 }

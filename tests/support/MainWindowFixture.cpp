@@ -5,10 +5,13 @@
 #include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QListView>
 #include <QInputMethodEvent>
 #include <QCoreApplication>
+#include <QTest>
 #include <fstream>
 #include <system_error>
 #include <iterator>
@@ -47,12 +50,19 @@ std::string MainWindowFixture::readPath(const QString& p) const {
 TMainFm& MainWindowFixture::start(const QStringList& arguments) {
     options.arguments = arguments;
     m_window = std::make_unique<TMainFm>(ui, options);
+    bool finished = false;
+    QObject watch;
+    QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch,
+                     [&finished] { finished = true; });
     // The other windows, in the program's order; the main window owns them.
     auto* setFm = new TSetFm(m_window.get(), m_window.get());
     auto* aboutFm = new TAboutFm(m_window.get());
     setFm->setPathFm(new TPathFm(setFm));
     m_window->setDialogs(setFm, aboutFm);
     m_window->show();
+    // Start-up ends once the window is on screen, with the start-up file read.
+    if (!QTest::qWaitFor([&finished] { return finished; }, 10000))
+        ADD_FAILURE() << "start-up did not end";
     QCoreApplication::processEvents();
     return *m_window;
 }

@@ -22,7 +22,8 @@ public:
     std::string readFile(const QString& name) const;
     std::string readPath(const QString& path) const;
 
-    // Creates the window and the dialogs as the program does at start-up.
+    // Creates the window and the dialogs as the program does at start-up, and waits
+    // until start-up is over (the window on screen, the start-up file read).
     TMainFm& start(const QStringList& arguments = {});
     TMainFm& window() { return *m_window; }
     void closeWindow();

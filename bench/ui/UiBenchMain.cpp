@@ -1,0 +1,11 @@
+// The window benchmarks run in a real application, offscreen unless told otherwise.
+#include "BenchRatios.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runBenchmarksWithRatios(argc, argv);
+}

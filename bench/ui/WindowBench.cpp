@@ -1,0 +1,155 @@
+// The real main window, offscreen: opening a memo file of about 1, 10 and 100 MB until
+// its list is filled and drawn, beside a plain read of the same file; storing one entry
+// into, and deleting the first of, a document of 270,000 entries as the user does.
+#include "BenchFiles.h"
+#include "BenchRatios.h"
+
+#include "app/UMain.h"
+#include "editing/TitleListView.h"
+#include "platform/QtText.h"
+#include "support/FakeUiServices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A main window as the program starts it, with its settings in a folder of its own.
+class Window {
+public:
+    Window() {
+        MainFmOptions options;
+        options.settingsFile = toPath(m_dir.filePath(QStringLiteral("Folimar.ini")));
+        options.historyFile = options.settingsFile;
+        options.screenSize = QSize(1024, 768);
+        m_window = std::make_unique<TMainFm>(m_ui, options);
+        bool finished = false;
+        QObject watch;
+        QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch, [&] { finished = true; });
+        m_window->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!finished && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    TMainFm& operator*() { return *m_window; }
+    TMainFm* operator->() { return m_window.get(); }
+    FakeUiServices& ui() { return m_ui; }
+
+    // Open as the user does; the list laid out and drawn.
+    void open(const fs::path& path) {
+        m_ui.openChoices = {fromPath(path)};
+        m_window->M_OpenClick();
+        settle();
+    }
+    // What the event loop does next: the list's layout and the window's drawing.
+    void settle() {
+        QCoreApplication::processEvents();
+        m_window->ListBox1->viewport()->repaint();
+    }
+
+private:
+    FakeUiServices m_ui;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainFm> m_window;
+};
+
+void BM_Ui_Baseline_CatRead(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    std::vector<char> buffer(128u << 10);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BenchFiles::catRead(path, buffer));
+}
+
+// Open after open: each iteration opens the file again over the one open before.
+void BM_Ui_Open(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    Window w;
+    for (auto _ : state)
+        w.open(path);
+    state.counters["entries"] = static_cast<double>(w->document().entryCount());
+    if (w.ui().errors.size() > 0)
+        state.SkipWithError("the open failed");
+}
+
+constexpr std::size_t kEntries = 270000;
+
+Window& largeWindow() {
+    static Window w;
+    static const bool opened = [] {
+        w.open(BenchFiles::instance().memoOfEntries(kEntries));
+        return true;
+    }();
+    (void)opened;
+    return w;
+}
+
+void BM_Ui_StoreOneEntry(benchmark::State& state) {
+    Window& w = largeWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->M_ListNewClick();
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("新しいメモ\n本文"));
+        QCoreApplication::sendEvent(w->REdit2, &typed);
+        state.ResumeTiming();
+        w->M_ListAddClick();
+        w.settle();
+    }
+    state.counters["entries"] = static_cast<double>(w->document().entryCount());
+}
+
+void BM_Ui_DeleteFirstEntry(benchmark::State& state) {
+    Window& w = largeWindow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->selectEntry(0);
+        w.ui().answers = {UiServices::Answer::Yes};
+        state.ResumeTiming();
+        w->M_ListDelClick();
+        w.settle();
+    }
+    state.counters["entries"] = static_cast<double>(w->document().entryCount());
+}
+
+const int kSizes[] = {1, 10, 100};
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (const int mb : kSizes)
+        b->Arg(mb);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+// "BM_Name/10": a benchmark's name with its size argument.
+std::string withSize(const char* name, int mb) {
+    std::string result(name);
+    result.append("/").append(std::to_string(mb));
+    return result;
+}
+
+const bool kRatios = [] {
+    for (const int mb : kSizes) {
+        addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
+                       withSize("BM_Ui_Open", mb), withSize("BM_Ui_Baseline_CatRead", mb), 4.0});
+    }
+    addBenchRatio({"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
+    addBenchRatio({"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(sizes);
+BENCHMARK(BM_Ui_Open)->Apply(sizes);
+BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);

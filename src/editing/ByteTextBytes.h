@@ -1,0 +1,17 @@
+#pragma once
+
+#include "document/ByteText.h"
+#include "editing/EditedBytes.h"
+
+// Edited bytes held in a ByteText of the owner's: the first edit copies them.
+class ByteTextBytes : public EditedBytes {
+public:
+    explicit ByteTextBytes(ByteText& text) : m_text(text) {}
+    std::string_view bytes() const override { return m_text; }
+    void replace(std::size_t offset, std::size_t count, std::string_view with) override {
+        m_text.replace(offset, count, with);
+    }
+
+private:
+    ByteText& m_text;
+};
