@@ -4,11 +4,15 @@
 #include <string>
 #include <string_view>
 
-// Code page 932 (Shift-JIS as Windows uses it), lossless in both directions for every
-// byte string: a byte that starts no valid character decodes to U+F780 + (byte - 0x80)
-// and encodes back to that byte. Characters code page 932 cannot hold encode to "?",
-// except the usual Unicode variants of its characters (U+301C WAVE DASH, U+2016,
-// U+2212, U+00A2, U+00A3, U+00AC, U+2014), which encode to their code page 932 codes.
+// Code page 932 (Shift-JIS as Windows uses it). Decoding never fails: a byte that
+// starts no valid character decodes to U+F780 + (byte - 0x80), which encodes back to
+// that byte. Decoding then encoding is not always the identity, though: a character
+// with two codes (the NEC and IBM rows) encodes to the one Windows gives, and an
+// escaped lead byte may pair differently with what follows it. Files keep their bytes
+// because edits are spliced into them, never because the whole text is re-encoded.
+// Characters code page 932 cannot hold encode to "?", except the usual Unicode
+// variants of its characters (U+301C WAVE DASH, U+2016, U+2212, U+00A2, U+00A3, U+00AC,
+// U+2014), which encode to their code page 932 codes.
 class ShiftJis {
 public:
     static std::u16string decode(std::string_view bytes);
