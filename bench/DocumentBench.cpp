@@ -70,8 +70,9 @@ void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
     setBytes(state, path);
 }
 
-// The same into memory laid on 2 MB pages, as the program asks for (where the system
-// does not give them, the same as above).
+// The same into memory laid on 2 MB pages (where the system gives them), which the
+// program does not ask for: on fragmented memory the kernel compacts before it gives
+// them, and an open then stalls for most of a second. Kept to show what they would save.
 void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
     const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     const std::size_t size = BenchFiles::sizeOf(path);

@@ -4,9 +4,7 @@
 #include <string_view>
 
 // Memory that a file is read into: not filled before the read (zeroing it first would
-// touch every page twice), and, where the system offers them, backed by 2 MB pages, so
-// that the first touch of a large file costs a fault per 2 MB instead of one per 4 KB.
-// Move-only; allocation failures raise std::bad_alloc.
+// touch every page twice). Move-only; allocation failures raise std::bad_alloc.
 class FileBuffer {
 public:
     FileBuffer() = default;
@@ -29,18 +27,10 @@ public:
     // More room, the bytes in use kept.
     void grow(std::size_t capacity);
 
-    // The size of a large page, and the size from which a block is laid on them (where
-    // the system has them): below it, the room a last page wastes would cost more than
-    // the faults it saves.
-    static constexpr std::size_t largePageBytes = std::size_t{2} << 20;
-    static constexpr std::size_t largePagesFrom = std::size_t{8} << 20;
-
 private:
     void release() noexcept;
 
     char* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    void* m_mapping = nullptr; // a mapping of its own (else m_data came from malloc)
-    std::size_t m_mappingBytes = 0;
 };

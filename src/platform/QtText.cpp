@@ -13,7 +13,6 @@ std::string toCp932(const QString& text) {
                             static_cast<std::size_t>(text.size())));
 }
 
-QString asStored(const QString& text) { return fromCp932(toCp932(text)); }
 
 #ifdef _WIN32
 

@@ -8,9 +8,6 @@
 // The edge between code page 932 bytes and what Qt shows.
 QString fromCp932(std::string_view bytes);
 std::string toCp932(const QString& text);
-// The text as it will be stored: characters code page 932 cannot hold become what
-// the encoder makes of them.
-QString asStored(const QString& text);
 
 // File names. A name is whatever the system holds, which need not be text: on Linux
 // the bytes of a name that are not UTF-8 (a Shift-JIS name from a Windows archive)
