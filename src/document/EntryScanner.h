@@ -63,6 +63,5 @@ private:
     std::vector<Span> m_entries;
     std::size_t m_scanned = 0;      // lines starting before this were looked at
     std::size_t m_entryStart = 0;   // where the entry after the last empty line begins
-    std::size_t m_searchedEnd = 0;  // bytes searched for 0x1A
     std::size_t m_end = std::string_view::npos; // the first 0x1A, once found
 };
