@@ -1,7 +1,9 @@
 // The memo reader, parser and writer against the format's rules. The input is read as
 // a file, or (first byte 0x00) split at 0x00 bytes into bodies as an editor leaves
 // them. Whatever is written reads back into entries that write the same bytes again,
-// and a document in the written form reads as unmodified.
+// and a document in the written form reads as unmodified. (The bytes after a Ctrl+Z,
+// which a read keeps and every save writes back, are the reader's own; here the text
+// alone goes in.)
 #include "document/FileLines.h"
 #include "document/MemoDocument.h"
 
@@ -27,14 +29,19 @@ std::string readAndWrite(MemoDocument& doc, const std::string& bytes) {
     doc.ParseDocument();
     for (std::size_t i = 0; i < doc.entryCount(); ++i) {
         const TData& entry = doc.entry(i);
-        // A title is the first line of its body, never empty; a body is its lines,
-        // none of them empty, each followed by CR LF.
-        check(!entry.Title.empty());
-        check(entry.Body.compare(0, entry.Title.size(), entry.Title) == 0);
-        check(entry.Body.size() >= entry.Title.size() + 2);
-        check(entry.Body.compare(entry.Body.size() - 2, 2, "\r\n") == 0);
-        check(entry.Body.find("\r\n\r\n") == std::string::npos);
-        check(entry.Body.find('\x1A') == std::string::npos);
+        const std::string_view title = entry.Title;
+        const std::string_view body = entry.Body;
+        // A title is the first line of its body, never empty, and ends where a CR does;
+        // a body is its lines with their own line ends (CR LF or a lone CR), none of
+        // them empty, and the last one ended too.
+        check(!title.empty());
+        check(body.substr(0, title.size()) == title);
+        check(body.size() > title.size() && body[title.size()] == '\r');
+        check(body.back() == '\r' || body.ends_with("\r\n"));
+        check(body.find("\r\r") == std::string_view::npos);
+        check(body.find("\r\n\r") == std::string_view::npos);
+        check(body.find('\x1A') == std::string_view::npos);
+        check(MemoDocument::lineEndToComplete(body).empty());
     }
     return doc.writtenText();
 }
@@ -58,9 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             edited.setBody(edited.entryCount() - 1, body);
         }
         written = edited.writtenText();
+        // Each body, its last line ended if it was not, then the CR LF after the entry.
         std::string expected;
-        for (const std::string& body : bodies)
-            expected += body + "\r\n";
+        for (const std::string& body : bodies) {
+            expected += body;
+            if (!body.empty() && body.back() != '\r' && !body.ends_with("\r\n"))
+                expected += "\r\n";
+            expected += "\r\n";
+        }
         check(written == expected);
     } else {
         written = input;
