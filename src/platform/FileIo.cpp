@@ -324,68 +324,15 @@ std::size_t readSome(const Fd& fd, char* at, std::size_t room) {
     }
 }
 
+// Closes a file that was read; a failing close is a failed read.
 void closeRead(Fd& fd) {
     if (::close(fd.release()) != 0 && errno != EINTR)
         throwErrno(errno);
 }
 
+using ReadHandle = Fd;
+
 } // namespace
-
-std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
-    Fd fd = openForReading(path, stamp);
-    std::string data;
-    try {
-        // One byte more than the size: a file that grew meanwhile is noticed.
-        data.resize(static_cast<std::size_t>(stamp.size) + 1);
-        std::size_t used = 0;
-        for (;;) {
-            if (used == data.size())
-                data.resize(data.size() + (std::size_t{1} << 16));
-            const std::size_t n = readSome(fd, data.data() + used, data.size() - used);
-            if (n == 0)
-                break;
-            used += n;
-            if (used > readLimit())
-                throw IoError::tooLargeToOpen(readLimit());
-        }
-        data.resize(used);
-    } catch (const std::bad_alloc&) {
-        throw IoError(IoError::notEnoughMemory);
-    }
-    closeRead(fd);
-    return data;
-}
-
-FileBuffer FileIo::readBytes(const fs::path& path, FileStamp& stamp, std::size_t spare,
-                             const ReadProgress& progress) {
-    Fd fd = openForReading(path, stamp);
-    const std::uint64_t expected = stamp.size;
-    FileBuffer data;
-    try {
-        // One byte more than the size: a file that grew meanwhile is noticed.
-        data = FileBuffer(static_cast<std::size_t>(expected) + 1 + spare);
-        for (;;) {
-            std::size_t room = data.capacity() - spare - data.size();
-            if (room == 0) {
-                data.grow(data.capacity() + data.capacity() / 2 + readPartBytes);
-                room = data.capacity() - spare - data.size();
-            }
-            const std::size_t n =
-                readSome(fd, data.data() + data.size(), std::min(room, readPartBytes));
-            if (n == 0)
-                break;
-            data.setSize(data.size() + n);
-            if (data.size() > readLimit())
-                throw IoError::tooLargeToOpen(readLimit());
-            if (progress)
-                progress(data.view(), expected);
-        }
-    } catch (const std::bad_alloc&) {
-        throw IoError(IoError::notEnoughMemory);
-    }
-    closeRead(fd);
-    return data;
-}
 
 std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
     struct stat st {};
@@ -520,6 +467,11 @@ public:
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return m_h; }
     bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
+    HANDLE release() {
+        HANDLE h = m_h;
+        m_h = INVALID_HANDLE_VALUE;
+        return h;
+    }
     void reset(HANDLE h = INVALID_HANDLE_VALUE) {
         if (m_h != INVALID_HANDLE_VALUE)
             ::CloseHandle(m_h);
@@ -601,55 +553,14 @@ std::size_t readSome(const Handle& h, char* at, std::size_t room) {
     return n;
 }
 
+void closeRead(Handle& h) {
+    if (!::CloseHandle(h.release()))
+        throwWin32(::GetLastError());
+}
+
+using ReadHandle = Handle;
+
 } // namespace
-
-std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
-    Handle h = openForReading(path, stamp);
-    std::string data;
-    try {
-        data.reserve(static_cast<std::size_t>(stamp.size));
-        char buffer[1 << 16];
-        for (;;) {
-            const std::size_t n = readSome(h, buffer, sizeof buffer);
-            if (n == 0)
-                break;
-            data.append(buffer, n);
-            if (data.size() > readLimit())
-                throw IoError::tooLargeToOpen(readLimit());
-        }
-    } catch (const std::bad_alloc&) {
-        throw IoError(IoError::notEnoughMemory);
-    }
-    return data;
-}
-
-FileBuffer FileIo::readBytes(const fs::path& path, FileStamp& stamp, std::size_t spare,
-                             const ReadProgress& progress) {
-    Handle h = openForReading(path, stamp);
-    const std::uint64_t expected = stamp.size;
-    FileBuffer data;
-    try {
-        data = FileBuffer(static_cast<std::size_t>(expected) + 1 + spare);
-        for (;;) {
-            std::size_t room = data.capacity() - spare - data.size();
-            if (room == 0) {
-                data.grow(data.capacity() + data.capacity() / 2 + readPartBytes);
-                room = data.capacity() - spare - data.size();
-            }
-            const std::size_t n = readSome(h, data.data() + data.size(), std::min(room, readPartBytes));
-            if (n == 0)
-                break;
-            data.setSize(data.size() + n);
-            if (data.size() > readLimit())
-                throw IoError::tooLargeToOpen(readLimit());
-            if (progress)
-                progress(data.view(), expected);
-        }
-    } catch (const std::bad_alloc&) {
-        throw IoError(IoError::notEnoughMemory);
-    }
-    return data;
-}
 
 std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
     Handle h(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -757,3 +668,62 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
 }
 
 #endif
+
+// Reading is the same on every system once a file is open: the platform parts above
+// give openForReading, readSome and closeRead.
+
+std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
+    ReadHandle file = openForReading(path, stamp);
+    std::string data;
+    try {
+        // One byte more than the size: a file that grew meanwhile is noticed.
+        data.resize(static_cast<std::size_t>(stamp.size) + 1);
+        std::size_t used = 0;
+        for (;;) {
+            if (used == data.size())
+                data.resize(data.size() + (std::size_t{1} << 16));
+            const std::size_t n = readSome(file, data.data() + used, data.size() - used);
+            if (n == 0)
+                break;
+            used += n;
+            if (used > readLimit())
+                throw IoError::tooLargeToOpen(readLimit());
+        }
+        data.resize(used);
+    } catch (const std::bad_alloc&) {
+        throw IoError(IoError::notEnoughMemory);
+    }
+    closeRead(file);
+    return data;
+}
+
+FileBuffer FileIo::readBytes(const fs::path& path, FileStamp& stamp, std::size_t spare,
+                             const ReadProgress& progress) {
+    ReadHandle file = openForReading(path, stamp);
+    const std::uint64_t expected = stamp.size;
+    FileBuffer data;
+    try {
+        // One byte more than the size: a file that grew meanwhile is noticed.
+        data = FileBuffer(static_cast<std::size_t>(expected) + 1 + spare);
+        for (;;) {
+            std::size_t room = data.capacity() - spare - data.size();
+            if (room == 0) {
+                data.grow(data.capacity() + data.capacity() / 2 + readPartBytes);
+                room = data.capacity() - spare - data.size();
+            }
+            const std::size_t n =
+                readSome(file, data.data() + data.size(), std::min(room, readPartBytes));
+            if (n == 0)
+                break;
+            data.setSize(data.size() + n);
+            if (data.size() > readLimit())
+                throw IoError::tooLargeToOpen(readLimit());
+            if (progress)
+                progress(data.view(), expected);
+        }
+    } catch (const std::bad_alloc&) {
+        throw IoError(IoError::notEnoughMemory);
+    }
+    closeRead(file);
+    return data;
+}
