@@ -6,6 +6,7 @@
 // does.
 #include "BenchFiles.h"
 #include "BenchRatios.h"
+#include "BenchSizes.h"
 
 #include "document/MemoDocument.h"
 
@@ -216,23 +217,8 @@ void BM_DeleteFirstEntry(benchmark::State& state) {
         doc.removeEntry(0);
 }
 
-const int kSizes[] = {1, 10, 100};
-
-void sizes(benchmark::internal::Benchmark* b) {
-    for (const int mb : kSizes)
-        b->Arg(mb);
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-}
-
-// "BM_Name/10": a benchmark's name with its size argument.
-std::string withSize(const char* name, int mb) {
-    std::string result(name);
-    result.append("/").append(std::to_string(mb));
-    return result;
-}
-
 const bool kRatios = [] {
-    for (const int mb : kSizes) {
+    for (const int mb : kBenchSizesMb) {
         const std::string size = std::to_string(mb) + " MB";
         addBenchRatio({"read + parse", size, withSize("BM_ReadAndParse", mb), withSize("BM_Baseline_CatRead", mb), 2.0});
         addBenchRatio({"(the least a private copy costs: read into fresh memory)", size,
@@ -255,15 +241,15 @@ const bool kRatios = [] {
 
 } // namespace
 
-BENCHMARK(BM_Baseline_CatRead)->Apply(sizes);
-BENCHMARK(BM_Floor_ReadIntoFreshMemory)->Apply(sizes);
-BENCHMARK(BM_Floor_ReadIntoFreshLargePages)->Apply(sizes);
-BENCHMARK(BM_ReadMemoLines)->Apply(sizes);
-BENCHMARK(BM_ParseDocument)->Apply(sizes);
-BENCHMARK(BM_ReadAndParse)->Apply(sizes);
-BENCHMARK(BM_IsModifiedUnedited)->Apply(sizes);
-BENCHMARK(BM_Baseline_WriteAndFsync)->Apply(sizes);
-BENCHMARK(BM_WriteMemoFile)->Apply(sizes);
-BENCHMARK(BM_WriteMemoFileEditedEvery100)->Apply(sizes);
+BENCHMARK(BM_Baseline_CatRead)->Apply(benchSizes);
+BENCHMARK(BM_Floor_ReadIntoFreshMemory)->Apply(benchSizes);
+BENCHMARK(BM_Floor_ReadIntoFreshLargePages)->Apply(benchSizes);
+BENCHMARK(BM_ReadMemoLines)->Apply(benchSizes);
+BENCHMARK(BM_ParseDocument)->Apply(benchSizes);
+BENCHMARK(BM_ReadAndParse)->Apply(benchSizes);
+BENCHMARK(BM_IsModifiedUnedited)->Apply(benchSizes);
+BENCHMARK(BM_Baseline_WriteAndFsync)->Apply(benchSizes);
+BENCHMARK(BM_WriteMemoFile)->Apply(benchSizes);
+BENCHMARK(BM_WriteMemoFileEditedEvery100)->Apply(benchSizes);
 BENCHMARK(BM_StoreOneEntry)->Unit(benchmark::kMillisecond)->Iterations(1000);
 BENCHMARK(BM_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->Iterations(1000);

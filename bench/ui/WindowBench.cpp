@@ -3,6 +3,7 @@
 // into, and deleting the first of, a document of 270,000 entries as the user does.
 #include "BenchFiles.h"
 #include "BenchRatios.h"
+#include "BenchSizes.h"
 
 #include "app/UMain.h"
 #include "editing/TitleListView.h"
@@ -122,23 +123,8 @@ void BM_Ui_DeleteFirstEntry(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(w->document().entryCount());
 }
 
-const int kSizes[] = {1, 10, 100};
-
-void sizes(benchmark::internal::Benchmark* b) {
-    for (const int mb : kSizes)
-        b->Arg(mb);
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-}
-
-// "BM_Name/10": a benchmark's name with its size argument.
-std::string withSize(const char* name, int mb) {
-    std::string result(name);
-    result.append("/").append(std::to_string(mb));
-    return result;
-}
-
 const bool kRatios = [] {
-    for (const int mb : kSizes) {
+    for (const int mb : kBenchSizesMb) {
         addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
                        withSize("BM_Ui_Open", mb), withSize("BM_Ui_Baseline_CatRead", mb), 4.0});
     }
@@ -149,7 +135,7 @@ const bool kRatios = [] {
 
 } // namespace
 
-BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(sizes);
-BENCHMARK(BM_Ui_Open)->Apply(sizes);
+BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(benchSizes);
+BENCHMARK(BM_Ui_Open)->Apply(benchSizes);
 BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
