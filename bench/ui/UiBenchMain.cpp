@@ -3,9 +3,13 @@
 
 #include <QApplication>
 
+void closeBenchWindows(); // WindowBench.cpp
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return runBenchmarksWithRatios(argc, argv);
+    const int status = runBenchmarksWithRatios(argc, argv);
+    closeBenchWindows();
+    return status;
 }

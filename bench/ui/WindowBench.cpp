@@ -85,14 +85,16 @@ void BM_Ui_Open(benchmark::State& state) {
 
 constexpr std::size_t kEntries = 270000;
 
+// Made at its first use and closed by closeBenchWindows() while the application still
+// runs: a window must not outlive it.
+std::unique_ptr<Window> g_largeWindow;
+
 Window& largeWindow() {
-    static Window w;
-    static const bool opened = [] {
-        w.open(BenchFiles::instance().memoOfEntries(kEntries));
-        return true;
-    }();
-    (void)opened;
-    return w;
+    if (!g_largeWindow) {
+        g_largeWindow = std::make_unique<Window>();
+        g_largeWindow->open(BenchFiles::instance().memoOfEntries(kEntries));
+    }
+    return *g_largeWindow;
 }
 
 void BM_Ui_StoreOneEntry(benchmark::State& state) {
@@ -139,3 +141,5 @@ BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Ui_Open)->Apply(benchSizes);
 BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void closeBenchWindows() { g_largeWindow.reset(); }
