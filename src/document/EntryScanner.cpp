@@ -169,7 +169,7 @@ std::size_t EntryScanner::textEnd(std::string_view bytes) {
 void EntryScanner::finish(std::string_view text) {
     scan(text, text.size());
     if (m_entryStart < text.size())
-        addEntry(text, text.size());
+        addEntry(text, text.size(), false);
     m_entryStart = text.size();
 }
 

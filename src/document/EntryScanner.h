@@ -15,12 +15,14 @@
 // after a CR, or after an LF that follows a CR. The entries are what lies between.
 class EntryScanner {
 public:
-    // An entry: where its bytes start, how many, and how many of them its title is (its
-    // first line without the line end).
+    // An entry: where its bytes start, how many, how many of them its title is (its
+    // first line without the line end), and whether the empty line after it is a CR LF
+    // (not a lone CR, and not the end of the text).
     struct Span {
         std::size_t offset;
         std::size_t size;
-        std::size_t title;
+        std::size_t title : 63;
+        std::size_t crLfAfter : 1;
     };
 
     // Room for the entries of a text of about `bytes` bytes.
@@ -45,19 +47,18 @@ private:
     // (m_end).
     void scan(std::string_view text, std::size_t to);
     void emptyLineAt(std::string_view text, std::size_t at) {
+        const bool crLf = at + 1 < text.size() && text[at + 1] == '\n';
         if (at > m_entryStart)
-            addEntry(text, at);
-        std::size_t end = at + 1;
-        if (end < text.size() && text[end] == '\n')
-            ++end;
-        m_entryStart = end;
+            addEntry(text, at, crLf);
+        m_entryStart = at + (crLf ? 2 : 1);
     }
 
     // The entry from m_entryStart to `end`; its title is found while its bytes are still
     // in the cache.
-    void addEntry(std::string_view text, std::size_t end) {
+    void addEntry(std::string_view text, std::size_t end, bool crLfAfter) {
         const std::string_view bytes = text.substr(m_entryStart, end - m_entryStart);
-        m_entries.push_back({m_entryStart, bytes.size(), std::min(bytes.find('\r'), bytes.size())});
+        m_entries.push_back({m_entryStart, bytes.size(), std::min(bytes.find('\r'), bytes.size()),
+                             crLfAfter});
     }
 
     std::vector<Span> m_entries;

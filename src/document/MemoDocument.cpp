@@ -12,13 +12,6 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
-inline void prefetch(const char* at) {
-#if defined(__GNUC__)
-    __builtin_prefetch(at);
-#else
-    (void)at;
-#endif
-}
 
 bool endsInLineEnd(std::string_view text) {
     return !text.empty() && (text.back() == '\r' || text.ends_with(kCrLf));
@@ -31,6 +24,7 @@ MemoDocument::~MemoDocument() = default;
 
 void MemoDocument::setBody(std::size_t index, std::string body) {
     m_entries[m_order[index]].Body = ByteText(std::move(body));
+    m_parsedBeforeCrLf[m_order[index]] = false;
     if (m_observer)
         m_observer->entryChanged(index);
 }
@@ -39,6 +33,7 @@ void MemoDocument::replaceInBody(std::size_t index, std::size_t offset, std::siz
                                  std::string_view bytes) {
     // The first edit gives the body bytes of its own; the title stays where it is.
     m_entries[m_order[index]].Body.replace(offset, count, bytes);
+    m_parsedBeforeCrLf[m_order[index]] = false;
     if (m_observer)
         m_observer->entryChanged(index);
 }
@@ -58,6 +53,7 @@ void MemoDocument::removeEntry(std::size_t index) {
     if (m_observer)
         m_observer->entryAboutToBeRemoved(index);
     m_entries[m_order[index]] = TData();
+    m_parsedBeforeCrLf[m_order[index]] = false;
     m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(index));
     if (m_observer)
         m_observer->entryRemoved(index);
@@ -69,6 +65,7 @@ void MemoDocument::clearEntries() {
         m_observer->entriesAboutToBeReset();
     m_entries.clear();
     m_order.clear();
+    m_parsedBeforeCrLf.clear();
     m_blocks.clear();
     if (m_observer)
         m_observer->entriesReset();
@@ -122,6 +119,7 @@ std::size_t MemoDocument::appendEntries(const std::vector<std::string>& lines) {
     for (TData& entry : added) {
         m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
         m_entries.push_back(std::move(entry));
+        m_parsedBeforeCrLf.push_back(false);
     }
     if (m_observer)
         m_observer->entriesAppended();
@@ -187,6 +185,7 @@ void MemoDocument::ParseDocument() {
         m_observer->entriesAboutToBeReset();
     m_entries.clear();
     m_order.clear();
+    m_parsedBeforeCrLf.clear();
     m_blocks.clear();
 
     if (m_fileLines && !m_fileLines->empty()) {
@@ -208,10 +207,12 @@ void MemoDocument::ParseDocument() {
         // Room for some stores, so that the first does not move every entry.
         m_entries.reserve(spans->size() + spans->size() / 8 + 16);
         m_order.reserve(spans->size() + spans->size() / 8 + 16);
+        m_parsedBeforeCrLf.reserve(spans->size() + spans->size() / 8 + 16);
         for (const EntryScanner::Span& span : *spans) {
             m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
             m_entries.push_back({ByteText::referTo(text.substr(span.offset, span.title)),
                                  ByteText::referTo(text.substr(span.offset, span.size))});
+            m_parsedBeforeCrLf.push_back(span.crLfAfter);
         }
     }
 
@@ -301,20 +302,12 @@ bool MemoDocument::IsModified() const {
         }
         return true;
     };
-    const std::size_t count = m_order.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // Only the bytes at each entry's end are read: ask for those of an entry some
-        // way ahead, so that they are in the cache when their turn comes.
-        if (i + 16 < count) {
-            const ByteText& ahead = m_entries[m_order[i + 16]].Body;
-            prefetch(ahead.data() + ahead.size());
-        }
-        const std::string_view body = m_entries[m_order[i]].Body;
-        // The usual case at once: an entry as read, followed in the baseline by the
-        // CR LF written after it.
-        if (body.data() == rest.data() && rest.size() >= body.size() + 2 &&
-            rest[body.size()] == '\r' && rest[body.size() + 1] == '\n' &&
-            lineEndToComplete(body).empty()) {
+    for (const std::uint32_t at : m_order) {
+        const std::string_view body = m_entries[at].Body;
+        // The usual case at once, without reading a byte of the entry: a body as the
+        // parser made it, which ends its last line and has a CR LF right after it, and
+        // which the baseline holds at that very place, those two bytes included.
+        if (m_parsedBeforeCrLf[at] && body.data() == rest.data() && rest.size() >= body.size() + 2) {
             rest.remove_prefix(body.size() + 2);
             continue;
         }

@@ -122,6 +122,10 @@ private:
     // numbers after it (a removed entry's place stays empty until the next parse).
     std::vector<TData> m_entries;
     std::vector<std::uint32_t> m_order;
+    // For each place in m_entries: true while its body is the one the parser made and
+    // the two bytes right after it are a CR LF, so that the change check can pass it
+    // without reading its bytes.
+    std::vector<bool> m_parsedBeforeCrLf;
     // The blocks that entries without an owner of their own refer into.
     std::vector<KeptBytes> m_blocks;
     std::optional<FileLines> m_fileLines;

@@ -44,7 +44,8 @@ Expected readByRules(const std::string& bytes) {
     return result;
 }
 
-// Offsets and sizes; each title must be the entry's first line.
+// Offsets and sizes; each title must be the entry's first line, and the entry is marked
+// as followed by a CR LF exactly when it is.
 std::vector<std::pair<std::size_t, std::size_t>> pairs(const std::vector<Span>& spans,
                                                        std::string_view bytes = {}) {
     std::vector<std::pair<std::size_t, std::size_t>> out;
@@ -52,7 +53,8 @@ std::vector<std::pair<std::size_t, std::size_t>> pairs(const std::vector<Span>& 
         out.emplace_back(s.offset, s.size);
         if (!bytes.empty()) {
             const std::string_view entry = bytes.substr(s.offset, s.size);
-            EXPECT_EQ(s.title, std::min(entry.find('\r'), entry.size()));
+            EXPECT_EQ(std::size_t{s.title}, std::min(entry.find('\r'), entry.size()));
+            EXPECT_EQ(bool(s.crLfAfter), bytes.substr(s.offset + s.size, 2) == "\r\n") << s.offset;
         }
     }
     return out;
