@@ -42,6 +42,20 @@ std::string readWhole(const fs::path& path) {
     return bytes;
 }
 
+// Plain read() calls of the file into `into` (room for `room` bytes) until its end;
+// the bytes read.
+std::size_t readWholeInto(const fs::path& path, char* into, std::size_t room) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path.string());
+    std::size_t done = 0;
+    ssize_t n;
+    while (done < room && (n = ::read(fd, into + done, room - done)) > 0)
+        done += static_cast<std::size_t>(n);
+    ::close(fd);
+    return done;
+}
+
 void BM_Baseline_CatRead(benchmark::State& state) {
     const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     std::vector<char> buffer(128u << 10);
@@ -57,12 +71,7 @@ void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
     const std::size_t size = BenchFiles::sizeOf(path);
     for (auto _ : state) {
         char* fresh = static_cast<char*>(std::malloc(size + 1));
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        ssize_t n;
-        while ((n = ::read(fd, fresh + done, size + 1 - done)) > 0)
-            done += static_cast<std::size_t>(n);
-        ::close(fd);
+        const std::size_t done = readWholeInto(path, fresh, size + 1);
         benchmark::DoNotOptimize(fresh[done / 2]);
         state.PauseTiming();
         std::free(fresh);
@@ -83,12 +92,7 @@ void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
         void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         char* fresh = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLarge - 1) & ~(kLarge - 1));
         ::madvise(fresh, mapped - kLarge, MADV_HUGEPAGE);
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        std::size_t done = 0;
-        ssize_t n;
-        while ((n = ::read(fd, fresh + done, size + 1 - done)) > 0)
-            done += static_cast<std::size_t>(n);
-        ::close(fd);
+        const std::size_t done = readWholeInto(path, fresh, size + 1);
         benchmark::DoNotOptimize(fresh[done / 2]);
         state.PauseTiming();
         ::munmap(raw, mapped);
