@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <utility>
 #include <new>
 #include <random>
 #include <vector>
@@ -13,9 +15,11 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -25,14 +29,20 @@ namespace {
 
 std::optional<FileIo::WriteFault> g_writeFault;
 std::optional<std::uint64_t> g_readLimit;
+std::optional<fs::path> g_backupFolder;
 
 std::uint64_t readLimit() { return g_readLimit.value_or(FileIo::maxReadBytes); }
 
 bool faultAt(FileIo::Step step) { return g_writeFault && g_writeFault->step == step; }
 
-// ".folimar-" + 10 of [0-9a-z] + ".tmp": 23 bytes whatever the target is called.
+// The writes of the new text fail at the fault's edge.
+bool writeFaultAt() { return faultAt(FileIo::Step::Write) || faultAt(FileIo::Step::Restore); }
+
+// ".folimar-" + 10 of [0-9a-z] + ".tmp" (or ".bak"): 23 bytes whatever the target is
+// called.
 constexpr std::string_view kTempPrefix = ".folimar-";
 constexpr std::string_view kTempSuffix = ".tmp";
+constexpr std::string_view kBackupSuffix = ".bak";
 constexpr std::size_t kTempRandomChars = 10;
 constexpr std::string_view kTempDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr int kNameAttempts = 100;
@@ -41,17 +51,37 @@ constexpr int kMaxLinkHops = 40;
 // Pieces gathered into one write, and the bytes of one write.
 constexpr std::size_t kMaxGather = 512;
 constexpr std::uint64_t kWritePartBytes = std::uint64_t{16} << 20;
+// Bytes copied at a time between a file and its backup.
+constexpr std::size_t kCopyBytes = std::size_t{1} << 20;
 
-std::string temporaryName() {
+std::string randomName(std::string_view suffix) {
     static std::mt19937_64 random{std::random_device{}()};
     std::string name(kTempPrefix);
     for (std::size_t i = 0; i < kTempRandomChars; ++i)
         name.push_back(kTempDigits[random() % kTempDigits.size()]);
-    name.append(kTempSuffix);
+    name.append(suffix);
     return name;
 }
 
+std::string temporaryName() { return randomName(kTempSuffix); }
+
+bool isRandomName(std::string_view name, std::string_view suffix) {
+    if (name.size() != kTempPrefix.size() + kTempRandomChars + suffix.size() ||
+        !name.starts_with(kTempPrefix) || !name.ends_with(suffix))
+        return false;
+    const std::string_view random = name.substr(kTempPrefix.size(), kTempRandomChars);
+    return random.find_first_not_of(kTempDigits) == std::string_view::npos;
+}
+
 [[noreturn]] void throwErrno(int error) { throw IoError::fromErrno(error); }
+
+// The error of a failed save in place: the old text is back, or it is in `backup`.
+[[noreturn]] void throwInPlaceFailure(int error, const fs::path& backup) {
+    const IoError failure = IoError::fromErrno(error);
+    if (backup.empty())
+        throw failure.withNote(std::string(FileIo::restoredNote));
+    throw failure.withNote(std::string(FileIo::backupKeptNote) + "\r\n" + backup.string());
+}
 
 } // namespace
 
@@ -59,13 +89,13 @@ void FileIo::setWriteFaultForTesting(std::optional<WriteFault> fault) { g_writeF
 
 void FileIo::setReadLimitForTesting(std::optional<std::uint64_t> limit) { g_readLimit = limit; }
 
-bool FileIo::isTemporaryName(std::string_view name) {
-    if (name.size() != kTempPrefix.size() + kTempRandomChars + kTempSuffix.size() ||
-        !name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix))
-        return false;
-    const std::string_view random = name.substr(kTempPrefix.size(), kTempRandomChars);
-    return random.find_first_not_of(kTempDigits) == std::string_view::npos;
+void FileIo::setBackupFolderForTesting(std::optional<fs::path> folder) {
+    g_backupFolder = std::move(folder);
 }
+
+bool FileIo::isTemporaryName(std::string_view name) { return isRandomName(name, kTempSuffix); }
+
+bool FileIo::isInPlaceBackupName(std::string_view name) { return isRandomName(name, kBackupSuffix); }
 
 fs::path FileIo::resolveWriteTarget(const fs::path& path) {
     fs::path current = path;
@@ -124,6 +154,8 @@ FileStamp stampFrom(const struct stat& st) {
     stamp.size = static_cast<std::uint64_t>(st.st_size);
     stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
                        static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 +
+                      static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.fileId = static_cast<std::uint64_t>(st.st_ino);
     return stamp;
@@ -138,15 +170,22 @@ void requireRegularFile(mode_t mode) {
         throw IoError(IoError::notRegularFile);
 }
 
+bool isRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 // Whether the user may write the target itself. The rename needs only the folder's
-// permission, so without this a read-only file would be replaced all the same.
-int writeAccessError(const fs::path& target) {
+// permission, so without this a read-only file would be replaced all the same. A mode
+// without any write bit is a read-only file for everyone: root, whom the system lets
+// write anything, is refused it too.
+int writeAccessError(const fs::path& target, const struct stat& st) {
     if (faultAt(FileIo::Step::Permission))
         return g_writeFault->error;
-    if (::access(target.c_str(), W_OK) == 0)
-        return 0;
-    const int error = errno;
-    return error == EACCES || error == EPERM || error == EROFS ? error : 0;
+    if (::access(target.c_str(), W_OK) != 0) {
+        const int error = errno;
+        return isRefusal(error) ? error : 0;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    return 0;
 }
 
 // Writes every piece in order with gathered writes, honouring the test fault; returns 0
@@ -161,15 +200,25 @@ int writePieces(int fd, std::span<const std::string_view> pieces,
     std::uint64_t done = 0;
     std::vector<iovec> batch;
     batch.reserve(kMaxGather);
+    bool stopped = false;
+    auto stopAt = [&] {
+        if (faultAt(FileIo::Step::Stop) && !stopped && done >= g_writeFault->afterBytes) {
+            stopped = true;
+            ::raise(SIGSTOP);
+        }
+    };
+    stopAt();
     while (done < total) {
         // At most so many bytes in one write: the test fault's edge, and a part's worth,
         // so that progress can be told.
         std::uint64_t limit = kWritePartBytes;
-        if (faultAt(FileIo::Step::Write)) {
+        if (writeFaultAt()) {
             if (done >= g_writeFault->afterBytes)
                 return g_writeFault->error;
             limit = std::min<std::uint64_t>(limit, g_writeFault->afterBytes - done);
         }
+        if (faultAt(FileIo::Step::Stop) && !stopped)
+            limit = std::min<std::uint64_t>(limit, g_writeFault->afterBytes - done);
         if (faultAt(FileIo::Step::ShortWrite) && done + limit > g_writeFault->afterBytes) {
             limit = g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0;
         }
@@ -210,10 +259,38 @@ int writePieces(int fd, std::span<const std::string_view> pieces,
         }
         if (progress)
             progress(done, total);
+        stopAt();
     }
-    if (faultAt(FileIo::Step::Write) && total == 0 && g_writeFault->afterBytes == 0)
+    if (writeFaultAt() && total == 0 && g_writeFault->afterBytes == 0)
         return g_writeFault->error;
     return 0;
+}
+
+// Copies what is left of `from` to `to` from where each stands; returns 0 or the errno
+// of the failure.
+int copyRest(int from, int to) {
+    std::vector<char> buffer(kCopyBytes);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        for (ssize_t at = 0; at < n;) {
+            const ssize_t w = ::write(to, buffer.data() + at, static_cast<std::size_t>(n - at));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (w == 0)
+                return EIO;
+            at += w;
+        }
+    }
 }
 
 // Removes temporary files that a killed save left in `folder`. A save in progress
@@ -239,15 +316,17 @@ void removeLeftovers(const fs::path& folder) {
     ::closedir(dir);
 }
 
-// Creates a fresh temporary file in `folder`, locked as in use; `fd` receives it.
-fs::path createTemporary(const fs::path& folder, Fd& fd) {
+// Creates a fresh temporary file in `folder`, locked as in use; `fd` receives it. An
+// empty path when it cannot be created; `error` then says why.
+fs::path createTemporary(const fs::path& folder, Fd& fd, int& error, int access = O_WRONLY) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         fs::path temp = folder / temporaryName();
-        Fd created(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        Fd created(::open(temp.c_str(), access | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!created.valid()) {
             if (errno == EEXIST)
                 continue;
-            throwErrno(errno);
+            error = errno;
+            return {};
         }
         // Someone tidying up may have taken the file in the moment before the lock:
         // then it is theirs to remove, and another name is tried.
@@ -259,7 +338,8 @@ fs::path createTemporary(const fs::path& folder, Fd& fd) {
         fd.reset(created.release());
         return temp;
     }
-    throwErrno(EEXIST);
+    error = EEXIST;
+    return {};
 }
 
 // A second name for the old file, so that it can be put back should the rename not
@@ -289,6 +369,213 @@ fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
         return {};
     }
     return {};
+}
+
+void syncFolder(const fs::path& folder) {
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());
+}
+
+// One extended attribute of a file (ACLs are among them: system.posix_acl_access).
+struct Attribute {
+    std::string name;
+    std::vector<char> value;
+};
+
+// Every extended attribute of `file` that the user may read; nullopt when one of them
+// cannot be read. A file system without them gives none.
+std::optional<std::vector<Attribute>> readAttributes(const fs::path& file) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::listxattr(file.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(std::vector<Attribute>{}) : std::nullopt;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t n = ::listxattr(file.c_str(), names.data(), names.size());
+        if (n >= 0) {
+            names.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    std::vector<Attribute> attributes;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (name.empty())
+            continue;
+        Attribute attribute{name, {}};
+        for (;;) {
+            const ssize_t size = ::getxattr(file.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0 && errno == ENODATA)
+                break; // gone meanwhile
+            if (size < 0)
+                return std::nullopt;
+            attribute.value.resize(static_cast<std::size_t>(size));
+            const ssize_t n =
+                ::getxattr(file.c_str(), name.c_str(), attribute.value.data(), attribute.value.size());
+            if (n >= 0) {
+                attribute.value.resize(static_cast<std::size_t>(n));
+                attributes.push_back(std::move(attribute));
+                break;
+            }
+            if (errno != ERANGE)
+                return std::nullopt;
+        }
+    }
+    return attributes;
+}
+
+// Gives the new file `fd` what the old one is: owner and group, then the extended
+// attributes, then the mode bits (a change of owner clears the set-user-ID bit). False
+// when any of it cannot be given: a rename would then change what the file is.
+bool giveWhatTheFileIs(int fd, const struct stat& old, const std::vector<Attribute>& attributes) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    for (const Attribute& a : attributes)
+        if (::fsetxattr(fd, a.name.c_str(), a.value.data(), a.value.size(), 0) != 0)
+            return false;
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return false;
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+           (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// A whole copy of a file about to be written in place, synced to disk before the file
+// is touched, under a name of its own (kept should the save be killed).
+class InPlaceBackup {
+public:
+    // Copies `source` (open for reading, at its start). In `folder` when it may be
+    // written there, otherwise in the backup folder. Raises IoError; nothing is left
+    // behind then.
+    InPlaceBackup(int source, const struct stat& old, const fs::path& folder) {
+        if (faultAt(FileIo::Step::Backup))
+            throwErrno(g_writeFault->error);
+        fs::path made;
+        int error = 0;
+        removeLeftovers(folder);
+        made = createTemporary(folder, m_fd, error, O_RDWR);
+        if (made.empty() && isRefusal(error)) {
+            const fs::path elsewhere = FileIo::backupFolder();
+            std::error_code ignored;
+            fs::create_directories(elsewhere, ignored);
+            removeLeftovers(elsewhere);
+            made = createTemporary(elsewhere, m_fd, error, O_RDWR);
+        }
+        if (made.empty())
+            throwErrno(error);
+        auto discard = [&](int failure) {
+            m_fd.reset();
+            ::unlink(made.c_str());
+            throwErrno(failure);
+        };
+        if (const int failure = copyRest(source, m_fd.get()))
+            discard(failure);
+        // Readable by those who could read the file: its group too, where the copy can
+        // be given that group; never by a group the file did not name.
+        const bool groupKept = ::fchown(m_fd.get(), static_cast<uid_t>(-1), old.st_gid) == 0;
+        const mode_t mode = S_IRUSR | S_IWUSR | (old.st_mode & (groupKept ? 0066 : 0006));
+        if (::fchmod(m_fd.get(), mode) != 0 || ::fsync(m_fd.get()) != 0)
+            discard(errno);
+        struct stat st {};
+        if (::fstat(m_fd.get(), &st) != 0)
+            discard(errno);
+        m_size = static_cast<std::uint64_t>(st.st_size);
+        // Whole, it takes the backup's name: a backup is never a part of the text.
+        const fs::path place = made.parent_path();
+        for (int attempt = 0; attempt < kNameAttempts && m_path.empty(); ++attempt) {
+            fs::path name = place / randomName(kBackupSuffix);
+            if (::link(made.c_str(), name.c_str()) == 0)
+                m_path = std::move(name);
+            else if (errno != EEXIST)
+                discard(errno);
+        }
+        if (m_path.empty())
+            discard(EEXIST);
+        ::unlink(made.c_str());
+        syncFolder(place);
+    }
+    ~InPlaceBackup() {
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    InPlaceBackup(const InPlaceBackup&) = delete;
+    InPlaceBackup& operator=(const InPlaceBackup&) = delete;
+
+    // Writes the old text back over `file`; 0 or the errno of the failure.
+    int restoreTo(int file) {
+        if (faultAt(FileIo::Step::Restore))
+            return g_writeFault->error;
+        if (::lseek(file, 0, SEEK_SET) != 0 || ::lseek(m_fd.get(), 0, SEEK_SET) != 0)
+            return errno;
+        if (const int error = copyRest(m_fd.get(), file))
+            return error;
+        if (::ftruncate(file, static_cast<off_t>(m_size)) != 0 || ::fsync(file) != 0)
+            return errno;
+        return 0;
+    }
+    // The backup stays where it is; its path.
+    fs::path keep() {
+        m_fd.reset();
+        return std::exchange(m_path, fs::path());
+    }
+
+private:
+    Fd m_fd;
+    fs::path m_path;
+    std::uint64_t m_size = 0;
+};
+
+// The write in place: a backup first, then the new text over the old, cut to length and
+// synced. A failure puts the old text back from the backup.
+FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
+                       std::span<const std::string_view> pieces, const FileIo::WriteProgress& progress) {
+    Fd file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid())
+        throwErrno(errno);
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0)
+        throwErrno(errno);
+    requireRegularFile(st.st_mode);
+    if (const int flags = ::fcntl(file.get(), F_GETFL); flags >= 0)
+        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    // A file that cannot be read cannot be backed up, and is never written without.
+    Fd source(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat read {};
+    if (!source.valid())
+        throwErrno(errno);
+    if (::fstat(source.get(), &read) != 0 || read.st_dev != st.st_dev || read.st_ino != st.st_ino)
+        throwErrno(EAGAIN);
+    InPlaceBackup backup(source.get(), st, folder);
+    source.reset();
+
+    std::uint64_t total = 0;
+    for (const std::string_view piece : pieces)
+        total += piece.size();
+    auto fail = [&](int error) {
+        if (backup.restoreTo(file.get()) == 0)
+            throwInPlaceFailure(error, {});
+        throwInPlaceFailure(error, backup.keep());
+    };
+    if (::lseek(file.get(), 0, SEEK_SET) != 0)
+        throwErrno(errno);
+    if (const int error = writePieces(file.get(), pieces, progress))
+        fail(error);
+    if (faultAt(FileIo::Step::Truncate))
+        fail(g_writeFault->error);
+    if (::ftruncate(file.get(), static_cast<off_t>(total)) != 0)
+        fail(errno);
+    if (faultAt(FileIo::Step::Sync))
+        fail(g_writeFault->error);
+    if (::fsync(file.get()) != 0)
+        fail(errno);
+    struct stat written {};
+    if (::fstat(file.get(), &written) != 0)
+        throwErrno(errno);
+    return stampFrom(written);
 }
 
 // Opens a regular file for reading; `stamp` receives its stamp as opened.
@@ -341,6 +628,19 @@ std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
     return stampFrom(st);
 }
 
+fs::path FileIo::backupFolder() {
+    if (g_backupFolder)
+        return *g_backupFolder;
+    fs::path base;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && fs::path(state).is_absolute())
+        base = state;
+    else if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute())
+        base = fs::path(home) / ".local" / "state";
+    else
+        return fs::temp_directory_path() / ("folimar-" + std::to_string(::geteuid()));
+    return base / "Folimar";
+}
+
 FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
                                    const WriteProgress& progress) {
     const fs::path target = resolveWriteTarget(path);
@@ -355,20 +655,38 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
             throwErrno(errno);
         hadOld = false;
     }
+    std::optional<std::vector<Attribute>> attributes;
     if (hadOld) {
         requireRegularFile(old.st_mode);
-        if (const int error = writeAccessError(target))
+        if (const int error = writeAccessError(target, old))
             throwErrno(error);
+        attributes = readAttributes(target);
+        // A rename would leave the other names with the old text, or drop what cannot
+        // be read to be given again.
+        if (old.st_nlink > 1 || !attributes)
+            return writeInPlace(target, folder, pieces, progress);
     }
-    const mode_t mode = hadOld ? (old.st_mode & 07777) : 0666;
 
     removeLeftovers(folder);
 
     Fd fd;
-    const fs::path temp = createTemporary(folder, fd);
-    Fd backupLock;
-    fs::path backup = hadOld ? linkBackup(target, folder, backupLock) : fs::path();
+    int createError = 0;
+    const fs::path temp = createTemporary(folder, fd, createError);
+    if (temp.empty()) {
+        // A folder the user may not write, holding a file the user may write.
+        if (hadOld && isRefusal(createError))
+            return writeInPlace(target, folder, pieces, progress);
+        throwErrno(createError);
+    }
+    // Known before a byte is written: whether the new file can be what the old one is.
+    if (hadOld && !giveWhatTheFileIs(fd.get(), old, *attributes)) {
+        fd.reset();
+        ::unlink(temp.c_str());
+        return writeInPlace(target, folder, pieces, progress);
+    }
 
+    Fd backupLock;
+    fs::path backup;
     auto removeBackup = [&] {
         if (!backup.empty())
             ::unlink(backup.c_str());
@@ -383,17 +701,15 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
 
     if (int error = writePieces(fd.get(), pieces, progress))
         fail(error);
-    // Keep the old permissions (a new file gets the usual 0666 less the umask).
     if (hadOld) {
-        if (::fchmod(fd.get(), mode) != 0)
+        // Once more: a write may have cleared the set-user-ID and set-group-ID bits.
+        if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
             fail(errno);
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-            // Only root may give the file away; the owner stays the writer then.
-        }
     } else {
+        // A new file gets the usual 0666 less the umask.
         mode_t mask = ::umask(0);
         ::umask(mask);
-        if (::fchmod(fd.get(), mode & ~mask) != 0)
+        if (::fchmod(fd.get(), 0666 & ~mask) != 0)
             fail(errno);
     }
     if (faultAt(Step::Sync))
@@ -405,6 +721,9 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
     Fd held(::dup(fd.get()));
     if (::close(fd.release()) != 0)
         fail(errno);
+    // Made only now: until the rename nothing of the old file is touched.
+    if (hadOld)
+        backup = linkBackup(target, folder, backupLock);
     if (faultAt(Step::Rename))
         fail(g_writeFault->error);
     if (::rename(temp.c_str(), target.c_str()) != 0)
@@ -482,16 +801,25 @@ private:
     HANDLE m_h;
 };
 
-FileStamp stampFrom(const BY_HANDLE_FILE_INFORMATION& info) {
-    FileStamp stamp;
+// The stamp of an open file. The change time (of the file or its attributes, which no
+// program can set back) comes from its basic information; a file system that keeps
+// none gives 0 there, and the other fields still count.
+bool stampOfHandle(HANDLE h, FileStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(h, &info))
+        return false;
+    stamp = FileStamp{};
     stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     const std::uint64_t ticks =
         (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
         info.ftLastWriteTime.dwLowDateTime;
     stamp.modifiedNs = static_cast<std::int64_t>(ticks) * 100;
+    FILE_BASIC_INFO basic;
+    if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+        stamp.changedNs = static_cast<std::int64_t>(basic.ChangeTime.QuadPart) * 100;
     stamp.device = info.dwVolumeSerialNumber;
     stamp.fileId = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return stamp;
+    return true;
 }
 
 bool isFolder(const fs::path& path) {
@@ -537,10 +865,8 @@ Handle openForReading(const fs::path& path, FileStamp& stamp) {
     // Consoles, pipes and devices ("CON", "NUL", "\\.\pipe\...") are not documents.
     if (::GetFileType(h.get()) != FILE_TYPE_DISK)
         throw IoError(IoError::notRegularFile);
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(h.get(), &info))
+    if (!stampOfHandle(h.get(), stamp))
         throwWin32(::GetLastError());
-    stamp = stampFrom(info);
     if (stamp.size > readLimit())
         throw IoError::tooLargeToOpen(readLimit());
     return h;
@@ -567,10 +893,18 @@ std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid())
         return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(h.get(), &info))
+    FileStamp stamp;
+    if (!stampOfHandle(h.get(), stamp))
         return std::nullopt;
-    return stampFrom(info);
+    return stamp;
+}
+
+fs::path FileIo::backupFolder() {
+    if (g_backupFolder)
+        return *g_backupFolder;
+    if (const wchar_t* local = ::_wgetenv(L"LOCALAPPDATA"); local && *local)
+        return fs::path(local) / L"Folimar";
+    return fs::temp_directory_path() / L"Folimar";
 }
 
 FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
@@ -632,7 +966,7 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
         std::size_t at = 0;
         while (at < piece.size()) {
             DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size() - at, 1 << 20));
-            if (faultAt(Step::Write)) {
+            if (writeFaultAt()) {
                 if (done >= g_writeFault->afterBytes)
                     failErrno(g_writeFault->error);
                 chunk = static_cast<DWORD>(std::min<std::uint64_t>(chunk, g_writeFault->afterBytes - done));
@@ -651,7 +985,7 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
                 progress(done, total);
         }
     }
-    if (faultAt(Step::Write) && total == 0 && g_writeFault->afterBytes == 0)
+    if (writeFaultAt() && total == 0 && g_writeFault->afterBytes == 0)
         failErrno(g_writeFault->error);
     if (faultAt(Step::Sync))
         failErrno(g_writeFault->error);
@@ -660,10 +994,25 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
     h.reset();
     if (faultAt(Step::Rename))
         failErrno(g_writeFault->error);
-    // Write-through: the move is on disk when it returns, so there is no folder to sync.
-    if (!::MoveFileExW(temp.c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        failWin32(::GetLastError());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Write-through: the move is on disk when it returns, so there is no folder to
+        // sync.
+        if (!::MoveFileExW(temp.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            failWin32(::GetLastError());
+    } else {
+        // The system's own replace keeps what the file is: its attributes, its security
+        // (owner and access list), its other streams. It is not written through by
+        // itself: the file is flushed afterwards.
+        if (!::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                            nullptr, nullptr))
+            failWin32(::GetLastError());
+        Handle replaced(::CreateFileW(target.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        if (replaced.valid())
+            ::FlushFileBuffers(replaced.get());
+    }
     return stampOf(target).value_or(FileStamp{});
 }
 
@@ -671,6 +1020,12 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
 
 // Reading is the same on every system once a file is open: the platform parts above
 // give openForReading, readSome and closeRead.
+
+void FileIo::requireReadable(const fs::path& path) {
+    FileStamp ignored;
+    ReadHandle file = openForReading(path, ignored);
+    closeRead(file);
+}
 
 std::string FileIo::readAll(const fs::path& path, FileStamp& stamp) {
     ReadHandle file = openForReading(path, stamp);

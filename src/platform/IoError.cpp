@@ -26,6 +26,10 @@ std::string IoError::messageFor(int code) {
     }
 }
 
+IoError IoError::withNote(const std::string& note) const {
+    return IoError(m_code, std::string(what()) + "\r\n" + note);
+}
+
 IoError IoError::tooLargeToOpen(std::uint64_t limitBytes) {
     constexpr std::uint64_t mb = std::uint64_t{1} << 20;
     constexpr std::uint64_t gb = std::uint64_t{1} << 30;

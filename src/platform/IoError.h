@@ -29,6 +29,9 @@ public:
     // The text for a run time code: the table, or "I/O ｴﾗｰ (code)".
     static std::string messageFor(int code);
 
+    // The same error, its text followed by a line that says more.
+    IoError withNote(const std::string& note) const;
+
     int code() const noexcept { return m_code; }
 
 private:

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <vector>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -182,6 +183,12 @@ TEST_F(FileIoTest, StampsTellWhetherAFileChangedOnDisk) {
              setModified(at("other.txt"), was);
              fs::rename(at("other.txt"), path);
          }},
+        // cp -p, touch -r, rsync --inplace -t: the same file, size and time.
+        {"rewritten in place, its time put back", [&](const FileStamp& was) {
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+             writeBytes(path, "six\r\n");
+             setModified(path, was);
+         }},
         {"deleted", [&](const FileStamp&) { fs::remove(path); }},
     };
     for (const Case& c : cases) {
@@ -217,15 +224,21 @@ TEST_F(FileIoTest, RefusesToReplaceWhatIsNoRegularFileItMayWrite) {
         {"a symlink to itself", at("self"), std::nullopt, "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
         {"a folder inside a loop", at("loop1") / "memo.txt", std::nullopt,
          "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
-        // Root may write anything, so the seam stands in for the file's own mode.
+        // The seam stands in for whatever else may forbid writing.
         {"a file the user may not write", at("locked.txt"),
          FileIo::WriteFault{0, EACCES, FileIo::Step::Permission}, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        // Its own mode counts whoever runs the program, root too.
+        {"a file only its owner may read", at("owner-read.txt"), std::nullopt,
+         "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
+        {"a file everyone may read and none write", at("read-only.txt"), std::nullopt,
+         "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
     };
-    if (::geteuid() != 0) {
-        fs::permissions(at("locked.txt"), fs::perms::owner_read, fs::perm_options::replace);
-        cases.push_back({"a read-only file", at("locked.txt"), std::nullopt,
-                         "ﾌｧｲﾙへのｱｸｾｽが拒否されました"});
-    }
+    writeBytes(at("owner-read.txt"), "old\r\n");
+    fs::permissions(at("owner-read.txt"), fs::perms::owner_read, fs::perm_options::replace);
+    writeBytes(at("read-only.txt"), "old\r\n");
+    fs::permissions(at("read-only.txt"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
     const std::set<std::string> before = listing(m_dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,60 +252,93 @@ TEST_F(FileIoTest, RefusesToReplaceWhatIsNoRegularFileItMayWrite) {
     }
     EXPECT_TRUE(fs::is_symlink(at("loop1")));
     EXPECT_TRUE(fs::is_fifo(at("pipe")));
-    EXPECT_EQ(readBytes(at("locked.txt")), "old\r\n");
+    for (const char* name : {"locked.txt", "owner-read.txt", "read-only.txt"})
+        EXPECT_EQ(readBytes(at(name)), "old\r\n") << name;
 }
 
-// Every row of the fault table, on an existing file and on a new one: the old file (or
-// no file) stays, no temporary file is left, and the same replace works afterwards.
+// Every row of the fault table, on a new file, on an existing one (renamed over) and on
+// one with a second name (written in place): the old file (or no file) stays under
+// every name, no temporary file is left, and the same replace works afterwards. Where
+// putting the old text back failed too, the backup holds it and the error names it.
 TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
     const fs::path path = at("memo.txt");
+    const fs::path link = at("link.txt");
     const std::string old = "old text\r\n\r\n";
     const std::string text = "a new text\r\n\r\n";
+    enum class Kind { New, Renamed, InPlace };
     for (const WriteFaultRow& row : writeFaultRows()) {
-        for (const bool existing : {true, false}) {
+        for (const Kind kind : {Kind::New, Kind::Renamed, Kind::InPlace}) {
+            const bool inPlace = kind == Kind::InPlace;
             // Only an existing file has a protection of its own.
-            if (!existing && row.fault.step == FileIo::Step::Permission)
+            if (!row.happens(inPlace) || (kind == Kind::New && row.fault.step == FileIo::Step::Permission))
                 continue;
-            SCOPED_TRACE(std::string(row.name) + (existing ? ", existing file" : ", new file"));
-            fs::remove(path);
-            if (existing)
-                writeBytes(path, old);
+            SCOPED_TRACE(std::string(row.name) + (kind == Kind::New       ? ", new file"
+                                                  : kind == Kind::Renamed ? ", existing file"
+                                                                          : ", a file of two names"));
             // The text whole, and in pieces of one to three bytes (some empty), so that
             // every fault falls inside a piece or on its edge.
             for (const bool inPieces : {false, true}) {
                 SCOPED_TRACE(inPieces ? "in pieces" : "whole");
-                if (existing)
+                fs::remove(path);
+                fs::remove(link);
+                std::set<std::string> names;
+                if (kind != Kind::New) {
                     writeBytes(path, old);
+                    names.insert("memo.txt");
+                }
+                if (inPlace) {
+                    fs::create_hard_link(path, link);
+                    names.insert("link.txt");
+                }
                 std::vector<std::string_view> pieces;
                 for (std::size_t at = 0, n = 1; at < text.size(); at += n, n = n % 3 + 1) {
                     pieces.push_back(std::string_view(text).substr(at, n));
                     pieces.push_back({});
                 }
+                std::string failure;
                 {
                     ScopedWriteFault fault(row.fault);
-                    EXPECT_EQ(failureOf([&] {
-                                  if (inPieces)
-                                      FileIo::replaceAtomically(path, pieces);
-                                  else
-                                      FileIo::replaceAtomically(path, text);
-                              }),
-                              row.message);
+                    failure = failureOf([&] {
+                        if (inPieces)
+                            FileIo::replaceAtomically(path, pieces);
+                        else
+                            FileIo::replaceAtomically(path, text);
+                    });
                 }
-                if (existing) {
-                    EXPECT_EQ(readBytes(path), old);
-                    EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{"memo.txt"});
+                std::set<std::string> left = listing(m_dir.path());
+                if (inPlace && row.inPlace == WriteFaultRow::InPlace::BackupKept) {
+                    // The file is part-written; the whole old text is in the backup.
+                    const auto backup = std::find_if(left.begin(), left.end(), [](const std::string& name) {
+                        return FileIo::isInPlaceBackupName(name);
+                    });
+                    ASSERT_NE(backup, left.end());
+                    EXPECT_EQ(failure, row.messageFor(true, at(*backup).string()));
+                    EXPECT_EQ(readBytes(at(*backup)), old);
+                    fs::remove(at(*backup));
+                    left.erase(backup);
                 } else {
-                    EXPECT_TRUE(listing(m_dir.path()).empty());
+                    EXPECT_EQ(failure, row.messageFor(inPlace));
+                    if (kind != Kind::New) {
+                        EXPECT_EQ(readBytes(path), old);
+                    }
+                    if (inPlace) {
+                        EXPECT_EQ(readBytes(link), old);
+                    }
                 }
+                EXPECT_EQ(left, names);
+
                 std::uint64_t told = 0;
                 FileIo::replaceAtomically(path, pieces, [&](std::uint64_t done, std::uint64_t total) {
                     EXPECT_EQ(total, text.size());
                     told = done;
                 });
                 EXPECT_EQ(readBytes(path), text);
+                if (inPlace) {
+                    EXPECT_EQ(readBytes(link), text);
+                }
                 EXPECT_EQ(told, text.size());
-                if (!existing)
-                    fs::remove(path);
+                names.insert("memo.txt");
+                EXPECT_EQ(listing(m_dir.path()), names);
             }
         }
     }
