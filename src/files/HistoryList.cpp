@@ -2,6 +2,7 @@
 
 #include "settings/SettingsKeys.h"
 
+#include <utility>
 #include <vector>
 
 namespace Keys = SettingsKeys::History;
@@ -12,8 +13,13 @@ HistoryList::HistoryList(std::filesystem::path historyFile) : m_file(std::move(h
 
 HistoryList::Slots HistoryList::read() const {
     Slots slots;
-    for (std::size_t i = 0; i < slotCount; ++i)
-        slots[i] = m_file.readString(Keys::section, Keys::files[i], Keys::fileDefault);
+    for (std::size_t i = 0; i < slotCount; ++i) {
+        slots[i] = m_file.readWholeString(Keys::section, Keys::files[i], Keys::fileDefault);
+        // A path longer than a value may be is read cut, which names another path: it
+        // counts as a free slot.
+        if (slots[i].size() > IniFile::maxValueBytes)
+            slots[i].clear();
+    }
     return slots;
 }
 
@@ -21,8 +27,10 @@ HistoryList::Slots HistoryList::update(std::string_view fileName,
                                        const Equality& equalsIgnoringCase) {
     Slots slots = read();
     // A value is one line of the file: a path holding a line break cannot be stored
-    // without spilling into lines of its own, so it is not recorded.
-    const bool storable = fileName.find_first_of("\r\n") == std::string_view::npos;
+    // without spilling into lines of its own, and one longer than a value may be would
+    // read back cut, so neither is recorded.
+    const bool storable = fileName.find_first_of("\r\n") == std::string_view::npos &&
+                          fileName.size() <= IniFile::maxValueBytes;
     if (!fileName.empty() && storable) {
         std::vector<std::string> list(std::make_move_iterator(slots.begin()),
                                       std::make_move_iterator(slots.end()));
@@ -44,6 +52,9 @@ HistoryList::Slots HistoryList::update(std::string_view fileName,
 void HistoryList::clear() { write(Slots{}); }
 
 void HistoryList::write(const Slots& slots) {
+    // One rewrite of the file for all ten keys.
+    std::array<std::pair<std::string_view, std::string_view>, slotCount> values;
     for (std::size_t i = 0; i < slotCount; ++i)
-        m_file.writeString(Keys::section, Keys::files[i], slots[i]);
+        values[i] = {Keys::files[i], slots[i]};
+    m_file.writeStrings(Keys::section, values);
 }

@@ -12,7 +12,9 @@
 
 // The ten most recently used document paths, kept in section History of the history
 // file as File0 (most recent) to File9. An empty slot is free; free slots keep their
-// places. A rebuild reads the file once and writes only the keys whose values change.
+// places. A rebuild reads the file once and rewrites it at most once, changing only the
+// values that change. A path longer than a settings value may be (1,023 bytes) is
+// neither recorded nor offered: it would read back as another, cut path.
 class HistoryList {
 public:
     static constexpr std::size_t slotCount = 10;
@@ -27,8 +29,8 @@ public:
 
     // Records `fileName` (when it is not empty) at the front: the first stored path equal
     // to it is removed and the oldest path drops when all ten slots are taken. Then all
-    // ten keys are written, the empty ones too. Returns the slots as written.
-    // A refused write raises IniWriteError; the keys after it are not written.
+    // ten keys are written, the empty ones too, in one rewrite of the file. Returns the
+    // slots as written. A refused write raises IniWriteError and writes none of them.
     Slots update(std::string_view fileName,
                  const Equality& equalsIgnoringCase = ShiftJisBytes::equalsIgnoringAsciiCase);
 

@@ -5,16 +5,19 @@
 #include "platform/IoError.h"
 #include "platform/ShiftJisBytes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 // The read buffer of the profile functions holds 1,024 bytes with the terminator.
-constexpr std::size_t maxValueBytes = 1023;
+constexpr std::size_t maxValueBytes = IniFile::maxValueBytes;
 
 constexpr std::string_view lineBreak = "\r\n";
 
@@ -196,31 +199,87 @@ std::size_t replacedFrom(std::string_view data, const Location& found, std::stri
     return begin;
 }
 
-// The file's bytes with the key set; everything not belonging to that one value stays.
-std::string withValue(std::string_view data, const Location& found, std::string_view section,
-                      std::string_view key, std::string_view stored) {
+// One key to set and the bytes that are to stand after its "=".
+struct Setting {
+    std::string_view key;
+    std::string stored;
+};
+
+// The file's bytes with the keys of one section set, in one pass over the section:
+// each key found keeps its spelling and the blanks around "=", and only its value
+// changes; the keys not found follow the section's last key, in the order given (a
+// section not found is added at the end of the file). Every other byte stays. nullopt
+// when every value is already there.
+std::optional<std::string> withValues(std::string_view data, const SectionSpan& span,
+                                      std::string_view section, const std::vector<Setting>& settings) {
+    struct Found {
+        std::size_t begin = 0; // the bytes of the value to replace
+        std::size_t end = 0;
+        bool found = false;
+    };
+    std::vector<Found> found(settings.size());
+    std::size_t insertAt = span.found ? span.begin : data.size();
+    if (span.found) {
+        for (std::size_t pos = span.begin; pos < span.end;) {
+            const Line line = lineAt(data, pos);
+            const LineInfo info = classify(data.substr(line.begin, line.end - line.begin));
+            if (info.kind == LineKind::Key) {
+                insertAt = line.next;
+                // The first line of a name counts, as for reading.
+                for (std::size_t i = 0; i < settings.size(); ++i) {
+                    if (!found[i].found && ShiftJisBytes::equalsIgnoringAsciiCase(info.name, settings[i].key)) {
+                        Location at;
+                        at.valueBegin = line.begin + info.valueOffset;
+                        at.valueEnd = line.end;
+                        found[i] = {replacedFrom(data, at, settings[i].stored), line.end, true};
+                        break;
+                    }
+                }
+            }
+            pos = line.next;
+        }
+    }
+
+    // The replacements in file order, each a value in place; the new lines after them.
+    std::vector<std::size_t> order;
+    std::string added;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        if (!found[i].found) {
+            added.append(keyLine(settings[i].key, settings[i].stored));
+        } else if (data.substr(found[i].begin, found[i].end - found[i].begin) != settings[i].stored) {
+            order.push_back(i);
+        }
+    }
+    if (order.empty() && added.empty())
+        return std::nullopt;
+    if (!added.empty()) {
+        std::string header;
+        // Only the last line of a file can lack its line break.
+        if (insertAt > 0 && !isLineEnd(data[insertAt - 1]))
+            header.append(lineBreak);
+        if (!span.found) {
+            header.push_back('[');
+            header.append(section);
+            header.push_back(']');
+            header.append(lineBreak);
+        }
+        added.insert(0, header);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return found[a].begin < found[b].begin; });
+
     std::string result;
-    result.reserve(data.size() + section.size() + key.size() + stored.size() + 8);
-    if (found.keyFound) {
-        // Keep the key's spelling and the blanks around "=".
-        result.append(data.substr(0, replacedFrom(data, found, stored)));
-        result.append(stored);
-        result.append(data.substr(found.valueEnd));
-        return result;
+    result.reserve(data.size() + added.size() + 64 * order.size());
+    std::size_t copied = 0;
+    for (const std::size_t i : order) {
+        result.append(data.substr(copied, found[i].begin - copied));
+        result.append(settings[i].stored);
+        copied = found[i].end;
     }
-    const std::size_t at = found.sectionFound ? found.insertAt : data.size();
-    result.append(data.substr(0, at));
-    // Only the last line of a file can lack its line break.
-    if (at > 0 && !isLineEnd(data[at - 1]))
-        result.append(lineBreak);
-    if (!found.sectionFound) {
-        result.push_back('[');
-        result.append(section);
-        result.push_back(']');
-        result.append(lineBreak);
-    }
-    result.append(keyLine(key, stored));
-    result.append(data.substr(at));
+    // Every key line stands before insertAt, so the new lines come after every value.
+    result.append(data.substr(copied, insertAt - copied));
+    result.append(added);
+    result.append(data.substr(insertAt));
     return result;
 }
 
@@ -254,11 +313,15 @@ struct IniFile::Contents {
         return contents;
     }
 
-    Location locate(std::string_view section, std::string_view key) {
-        auto [it, added] = sections.try_emplace(foldedName(section));
+    const SectionSpan& section(std::string_view name) {
+        auto [it, added] = sections.try_emplace(foldedName(name));
         if (added)
-            it->second = findSection(data, section);
-        return locateKey(data, it->second, key);
+            it->second = findSection(data, name);
+        return it->second;
+    }
+
+    Location locate(std::string_view sectionName, std::string_view key) {
+        return locateKey(data, section(sectionName), key);
     }
 };
 
@@ -277,13 +340,18 @@ IniFile::Contents& IniFile::contents() const {
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view fallback) const {
+    return std::string(capValue(readWholeString(section, key, fallback)));
+}
+
+std::string IniFile::readWholeString(std::string_view section, std::string_view key,
+                                     std::string_view fallback) const {
     Contents& file = contents();
     const Location found = file.locate(section, key);
     if (!found.keyFound)
         return std::string(fallback);
     const std::string_view raw =
         std::string_view(file.data).substr(found.valueBegin, found.valueEnd - found.valueBegin);
-    return std::string(capValue(unquote(trimBlanks(raw))));
+    return std::string(unquote(trimBlanks(raw)));
 }
 
 int IniFile::readInteger(std::string_view section, std::string_view key, int fallback) const {
@@ -303,6 +371,12 @@ std::string IniFile::storedForm(std::string_view value) {
 }
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    const std::pair<std::string_view, std::string_view> one(key, value);
+    writeStrings(section, std::span(&one, 1));
+}
+
+void IniFile::writeStrings(std::string_view section,
+                           std::span<const std::pair<std::string_view, std::string_view>> values) {
     Contents& file = contents();
     if (file.unreadable) {
         // Replacing it would lose whatever it holds. Said once: every File-menu opening
@@ -311,24 +385,23 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
             throw IniWriteError(m_path);
         return;
     }
-    const std::string stored = storedForm(value);
-    const Location found = file.locate(section, key);
-    // The value is already there: nothing to write, as with the system's own writer.
-    if (found.keyFound) {
-        const std::size_t begin = replacedFrom(file.data, found, stored);
-        if (std::string_view(file.data).substr(begin, found.valueEnd - begin) == stored)
-            return;
-    }
-    std::string updated = withValue(file.data, found, section, key, stored);
+    std::vector<Setting> settings;
+    settings.reserve(values.size());
+    for (const auto& [key, value] : values)
+        settings.push_back({key, storedForm(value)});
+    // The values are already there: nothing to write, as with the system's own writer.
+    std::optional<std::string> updated = withValues(file.data, file.section(section), section, settings);
+    if (!updated)
+        return;
     FileStamp stamp;
     try {
-        stamp = FileIo::replaceAtomically(m_path, updated);
+        stamp = FileIo::replaceAtomically(m_path, *updated);
     } catch (const IoError&) {
         throw IniWriteError(m_path);
     } catch (const std::filesystem::filesystem_error&) {
         throw IniWriteError(m_path);
     }
-    file.data = std::move(updated);
+    file.data = std::move(*updated);
     file.stamp = stamp;
     file.sections.clear();
 }

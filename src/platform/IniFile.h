@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <string_view>
 
 // A settings file with the semantics of the Windows private-profile functions. Section
@@ -42,6 +44,17 @@ public:
     // dropped, so the user hears of it once.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, int value);
+    // Several keys of one section (key, value) in one rewrite of the file, each as
+    // writeString would set it; nothing is written when every value is already there.
+    void writeStrings(std::string_view section,
+                      std::span<const std::pair<std::string_view, std::string_view>> values);
+
+    // Like readString, but the whole value however long: whether a value was cut by
+    // the 1,023-byte limit can be told from it.
+    std::string readWholeString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const;
+    // The longest value readString returns whole.
+    static constexpr std::size_t maxValueBytes = 1023;
 
     // The number form on its own.
     static std::optional<int> parseInteger(std::string_view text);

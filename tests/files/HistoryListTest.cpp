@@ -103,18 +103,53 @@ TEST_F(HistoryListTest, ClearWritesTenEmptyKeysAndKeepsTheRest) {
     EXPECT_EQ(m_history.read(), Slots{});
 }
 
-TEST_F(HistoryListTest, RefusedWriteStopsAtThatKey) {
-    // Writes succeed while the file fits in the fault's limit: up to File4 here.
-    const std::string throughFile4 =
-        "[History]\r\nFile0=/d/A.txt\r\nFile1=\r\nFile2=\r\nFile3=\r\nFile4=\r\n";
-    FileIo::setWriteFaultForTesting(FileIo::WriteFault{throughFile4.size(), ENOSPC});
+// The ten keys go to disk in one rewrite of the file: a write refused before the end of
+// the file writes none of them, and the file stays as it was.
+TEST_F(HistoryListTest, TheTenKeysAreWrittenInOneRewriteOrNotAtAll) {
+    const std::string before = "[Form]\r\nTop=5\r\n";
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out << before;
+    }
+    const std::string after = before + "[History]\r\nFile0=/d/A.txt\r\nFile1=\r\nFile2=\r\nFile3=\r\n"
+                                       "File4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n";
+    FileIo::setWriteFaultForTesting(FileIo::WriteFault{after.size() - 1, ENOSPC});
     try {
         m_history.update("/d/A.txt");
         FAIL() << "no error";
     } catch (const IniWriteError& e) {
         EXPECT_EQ(std::string(e.what()), m_path.string() + " に書き込めません");
     }
-    EXPECT_EQ(readBytes(m_path), throughFile4);
+    EXPECT_EQ(readBytes(m_path), before);
+    FileIo::setWriteFaultForTesting(std::nullopt);
+    m_history.update("/d/A.txt");
+    EXPECT_EQ(readBytes(m_path), after);
+}
+
+// Only the values change: every other byte of the file stays where and as it was, the
+// keys' own spelling, the blanks around "=" and the lines between them included.
+TEST_F(HistoryListTest, ARebuildChangesTheValuesAndNothingElse) {
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out << "; notes\r\n[history]\r\nfile1 = /d/B.txt\r\n\r\n; kept\r\nFILE0=/d/A.txt\r\n"
+               "Other=1\r\n[Form]\r\nTop=5";
+    }
+    EXPECT_EQ(m_history.update("/d/C.txt"), (Slots{"/d/C.txt", "/d/A.txt", "/d/B.txt"}));
+    EXPECT_EQ(readBytes(m_path), "; notes\r\n[history]\r\nfile1 = /d/A.txt\r\n\r\n; kept\r\n"
+                                 "FILE0=/d/C.txt\r\nOther=1\r\nFile2=/d/B.txt\r\nFile3=\r\n"
+                                 "File4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n"
+                                 "[Form]\r\nTop=5");
+}
+
+// A path longer than a settings value may be would read back cut, as another path:
+// such a stored path is a free slot, and such a path is not recorded.
+TEST_F(HistoryListTest, APathTooLongForAValueIsNeverOffered) {
+    const std::string longest = "/" + std::string(IniFile::maxValueBytes - 1, 'a');
+    const std::string tooLong = longest + "b";
+    store({"/d/A.txt", tooLong, longest});
+    EXPECT_EQ(m_history.read(), (Slots{"/d/A.txt", "", longest}));
+    EXPECT_EQ(m_history.update(tooLong), (Slots{"/d/A.txt", "", longest}));
+    EXPECT_EQ(m_history.update("/d/B.txt"), (Slots{"/d/B.txt", "/d/A.txt", "", longest}));
 }
 
 TEST_F(HistoryListTest, ARebuildThatChangesNothingLeavesTheFileAlone) {
