@@ -5,6 +5,8 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -32,8 +34,55 @@ bool equalInConstantTime(std::string_view a, std::string_view b) {
 
 bool isDigestPassword(std::string_view stored) { return stored.starts_with(kDigestPrefix); }
 
+namespace {
+
+// The decimal number at the front of `text`, taken off it; nullopt when there is none
+// or it has more digits than any limit here needs.
+std::optional<std::uint64_t> takeNumber(std::string_view& text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits > 12)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < digits; ++i)
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    text.remove_prefix(digits);
+    return value;
+}
+
+bool take(std::string_view& text, std::string_view expected) {
+    if (!text.starts_with(expected))
+        return false;
+    text.remove_prefix(expected.size());
+    return true;
+}
+
+} // namespace
+
+bool isUsablePassword(std::string_view stored) {
+    if (!isDigestPassword(stored))
+        return true;
+    // "$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$<salt>$<hash>", as EncodePassword
+    // writes it; the limits are the ones it writes with.
+    std::string_view rest = stored;
+    if (!take(rest, kDigestPrefix) || !take(rest, "v=19$m="))
+        return false;
+    const auto memoryKiB = takeNumber(rest);
+    if (!memoryKiB || !take(rest, ",t="))
+        return false;
+    const auto passes = takeNumber(rest);
+    if (!passes || !take(rest, ",p="))
+        return false;
+    const auto lanes = takeNumber(rest);
+    if (!lanes || !rest.starts_with('$'))
+        return false;
+    return *memoryKiB <= crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024 &&
+           *passes <= crypto_pwhash_OPSLIMIT_INTERACTIVE && *lanes == 1;
+}
+
 bool CheckPassword(const SecretBytes& typed, std::string_view stored, std::string_view passKey) {
-    if (typed.empty() || stored.empty())
+    if (typed.empty() || stored.empty() || !isUsablePassword(stored))
         return false;
     if (isDigestPassword(stored)) {
         initSodium();

@@ -19,7 +19,10 @@ SavePasswordResult SavePassword(const PasswordFields& fields,
 
     const std::string stored =
         IniFile(settingsFile).readString(Keys::section, Keys::pathWord, Keys::pathWordDefault);
-    if (!stored.empty()) {
+    // A verifier that cannot be tried proves nothing either way; left in place it would
+    // keep every password out for good.
+    const bool unusable = !isUsablePassword(stored);
+    if (!stored.empty() && !unusable) {
         std::string passKey;
         if (!isDigestPassword(stored)) {
             passKey = ScrambleKeys::load(settingsFile).keys.passKey;
@@ -35,5 +38,7 @@ SavePasswordResult SavePassword(const PasswordFields& fields,
 
     IniFile(settingsFile).writeString(Keys::section, Keys::pathWord,
                                       EncodePassword(fields.newAgain));
+    if (unusable)
+        return {Outcome::SetOverUnusable, SavePasswordResult::setOverUnusableMessage};
     return {Outcome::Set, SavePasswordResult::setMessage};
 }

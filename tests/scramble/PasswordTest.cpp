@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 #include <cerrno>
 #include <string>
 
@@ -62,6 +64,39 @@ TEST(PasswordTest, OlderFormIsTheScrambledPasswordComparedWhole) {
     // Written with another password key, it does not check.
     EXPECT_FALSE(check("Secret", stored, "Abc"));
     EXPECT_FALSE(check("Secret", ""));
+}
+
+// A verifier costs what its parameters say: one asking for more time or memory than
+// this program's own would hold the window for hours, so it is not tried at all. One
+// made with lower parameters (an earlier release, another tool) still checks.
+TEST(PasswordTest, OnlyVerifiersWithinTheProgramsOwnLimitsAreTried) {
+    const std::string own = encode("Pw1");
+    const std::string tail = own.substr(own.find("$", own.find("p=")));
+    char weaker[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(weaker, "Pw1", 3, 1, 8192 * 1024), 0);
+    struct Case {
+        const char* name;
+        std::string stored;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"the program's own", own, true},
+        {"lower time and memory", weaker, true},
+        {"passes without end", "$argon2id$v=19$m=8,t=4294967295,p=1" + tail, false},
+        {"four gigabytes", "$argon2id$v=19$m=4194304,t=2,p=1" + tail, false},
+        {"one pass more", "$argon2id$v=19$m=65536,t=3,p=1" + tail, false},
+        {"more lanes", "$argon2id$v=19$m=65536,t=2,p=4" + tail, false},
+        {"a number without end", "$argon2id$v=19$m=99999999999999999999,t=2,p=1" + tail, false},
+        {"no version", "$argon2id$m=65536,t=2,p=1" + tail, false},
+        {"another version", "$argon2id$v=16$m=65536,t=2,p=1" + tail, false},
+        {"cut short", "$argon2id$v=19$m=65536,t=2", false},
+        {"the older form", Scramble("Pw1", kPassKey), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isUsablePassword(c.stored), c.usable);
+        EXPECT_EQ(check("Pw1", c.stored), c.usable);
+    }
 }
 
 TEST(PasswordTest, SecretBytesTakesTheTextAndLeavesTheSourceEmpty) {
@@ -123,6 +158,11 @@ TEST_F(SavePasswordTest, FollowsTheFieldsAndTheStoredPassword) {
          Outcome::WrongCurrent, SavePasswordResult::wrongCurrentMessage},
         {"set, current empty", digestOfOld, "", "New1", "New1", Outcome::WrongCurrent,
          SavePasswordResult::wrongCurrentMessage},
+        // A stored verifier that is not tried cannot be checked: the new password
+        // takes its place, and the message says why no current one was asked for.
+        {"set with a verifier beyond the program's limits",
+         "$argon2id$v=19$m=8,t=4294967295,p=1" + digestOfOld.substr(digestOfOld.find("$", 29)), "",
+         "New1", "New1", Outcome::SetOverUnusable, SavePasswordResult::setOverUnusableMessage},
         {"second new field empty", digestOfOld, "Old1", "New1", "", Outcome::Unchanged, {}},
         {"first new field empty", "", "", "", "New1", Outcome::Unchanged, {}},
     };
@@ -135,7 +175,7 @@ TEST_F(SavePasswordTest, FollowsTheFieldsAndTheStoredPassword) {
         const SavePasswordResult result = save(c.current, c.newPassword, c.again);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.message, c.message);
-        if (c.outcome == Outcome::Set) {
+        if (c.outcome == Outcome::Set || c.outcome == Outcome::SetOverUnusable) {
             EXPECT_TRUE(isDigestPassword(pathWord()));
             EXPECT_TRUE(check(c.newPassword, pathWord()));
         } else {
