@@ -125,21 +125,36 @@ void TMainFm::applyStartGeometry(const IniFile& settings, std::string_view start
     const auto geometry = StartGeometry::forStartStyle(settings, startStyle);
     if (!geometry)
         return;
-    // Position is the frame's (move), size the client area's (resize): exactly what
-    // SaveFormGeometry stores, so a window reopens as it was closed.
-    resize(geometry->width, geometry->height);
     QSize screen;
     if (m_options.screenSize)
         screen = *m_options.screenSize;
     else if (const QScreen* primary = QGuiApplication::primaryScreen())
         screen = primary->size();
+    // The stored values are kept on the screen they point at (the primary one when they
+    // point at none): a window larger than that screen would cost memory and time for
+    // nothing, and one above or beside it could not be reached.
+    const auto area = [&](QPoint at) {
+        if (m_options.screenSize)
+            return QRect(QPoint(0, 0), *m_options.screenSize);
+        const QScreen* shown = QGuiApplication::screenAt(at);
+        if (!shown)
+            shown = QGuiApplication::primaryScreen();
+        return shown ? shown->availableGeometry() : QRect(QPoint(0, 0), screen);
+    };
+    const QRect first = area(QPoint(geometry->left.value_or(0), geometry->top.value_or(0)));
+    // Position is the frame's (move), size the client area's (resize): exactly what
+    // SaveFormGeometry stores, so a window reopens as it was closed.
+    resize(std::min(geometry->width, first.width()), std::min(geometry->height, first.height()));
     // Centring uses the size the window really took.
     const int top = geometry->top.value_or(StartGeometry::centred(screen.height(), height()));
     const int left = geometry->left.value_or(StartGeometry::centred(screen.width(), width()));
-    move(left, top);
+    const QRect on = area(QPoint(left, top));
+    move(std::clamp(left, on.left(), std::max(on.left(), on.right() + 1 - width())),
+         std::clamp(top, on.top(), std::max(on.top(), on.bottom() + 1 - height())));
     // The list has no stretch, so the editor pane takes whatever is left.
-    const int rest = std::max(1, width() - geometry->splitWidth - Splitter1->handleWidth());
-    Splitter1->setSizes({geometry->splitWidth, rest});
+    const int list = std::clamp(geometry->splitWidth, 0, width());
+    const int rest = std::max(1, width() - list - Splitter1->handleWidth());
+    Splitter1->setSizes({list, rest});
 }
 
 void TMainFm::SaveFormGeometry() {

@@ -97,16 +97,24 @@ TEST(SettingsLoad, StartOptionsSetPositionSizeAndListWidth) {
     const Geometry design = {192, 108, 595, 438, 177};
     const Case cases[] = {
         {"[Form]\r\nStartStyle=Option2\r\nHeight=450\r\nWidth=600\r\n", {212, 159, 600, 450, 150}},
-        // Halves truncate toward zero, also below zero for a window larger than the screen.
-        {"[Form]\r\nStartStyle=Option2\r\nHeight=901\r\nWidth=1201\r\nSplitWidth=300\r\n"
-         "Top=5\r\nLeft=5\r\n",
-         {-88, -66, 1201, 901, 300}},
+        // Halves truncate toward zero.
+        {"[Form]\r\nStartStyle=Option2\r\nHeight=451\r\nWidth=601\r\n", {211, 158, 601, 451, 150}},
         {"[Form]\r\nStartStyle=Option1\r\nTop=30\r\n", {200, 30, 600, 450, 150}},
         {"[form]\r\nstartstyle=Option1\r\nTOP=0x28\r\nLeft=$32\r\nHeight=500\r\nWidth=700\r\n"
          "SplitWidth=220\r\n",
          {50, 40, 700, 500, 220}},
+        // Kept on the screen (1024 x 768 here): never larger than it, above it or beside it.
+        {"[Form]\r\nStartStyle=Option2\r\nHeight=901\r\nWidth=1201\r\nSplitWidth=300\r\n"
+         "Top=5\r\nLeft=5\r\n",
+         {0, 0, 1024, 768, 300}},
         {"[Form]\r\nStartStyle=Option1\r\nTop=-20\r\nLeft=-30\r\nHeight=tall\r\n",
-         {-30, -20, 600, 450, 150}},
+         {0, 0, 600, 450, 150}},
+        {"[Form]\r\nStartStyle=Option1\r\nTop=-5000\r\nLeft=5000\r\n", {424, 0, 600, 450, 150}},
+        {"[Form]\r\nStartStyle=Option1\r\nTop=700\r\nLeft=10\r\nHeight=300\r\n",
+         {10, 468, 600, 300, 150}},
+        {"[Form]\r\nStartStyle=Option1\r\nTop=2147483647\r\nLeft=-2147483648\r\n"
+         "Height=2147483647\r\nWidth=2147483647\r\nSplitWidth=300\r\n",
+         {0, 0, 1024, 768, 300}},
         // Option3 reads no key.
         {"[Form]\r\nStartStyle=Option3\r\nTop=30\r\nLeft=40\r\nHeight=500\r\nWidth=700\r\n"
          "SplitWidth=220\r\n",
@@ -120,6 +128,22 @@ TEST(SettingsLoad, StartOptionsSetPositionSizeAndListWidth) {
         TMainFm& w = startWith(f, c.ini);
         expectGeometry(w, c.expected, c.ini);
     }
+}
+
+// A size or place from the file that the screen cannot show is not shown, and the
+// close writes back what was shown instead.
+TEST(SettingsLoad, AGeometryOffTheScreenIsShownOnItAndWrittenBackAsShown) {
+    MainWindowFixture f;
+    TMainFm& w = startWith(f, "[Form]\r\nStartStyle=Option1\r\nTop=-5000\r\nLeft=99999\r\n"
+                              "Height=2147483647\r\nWidth=2147483647\r\nSplitWidth=2147483647\r\n");
+    EXPECT_EQ(geometryOf(w).width, 1024);
+    EXPECT_EQ(geometryOf(w).height, 768);
+    EXPECT_LT(w.ListBox1->width(), 1024);
+    EXPECT_EQ(w.pos(), QPoint(0, 0));
+    w.close();
+    EXPECT_EQ(f.readFile("Folimar.ini"),
+              "[Form]\r\nStartStyle=Option1\r\nTop=0\r\nLeft=0\r\nHeight=768\r\nWidth=1024\r\n"
+              "SplitWidth=" + std::to_string(w.ListBox1->width()) + "\r\n");
 }
 
 TEST(SettingsLoad, OptionTwoCentresOnTheRealScreenWithoutAnInjectedSize) {
