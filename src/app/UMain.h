@@ -2,6 +2,7 @@
 
 #include "app/CommandTable.h"
 #include "document/MemoDocument.h"
+#include "editing/EditorPart.h"
 #include "editing/ProgramChange.h"
 #include "platform/FileIo.h"
 #include "platform/UiServices.h"
@@ -101,6 +102,11 @@ public:
     // A change of REdit's text, as its document reports it: stored into the selected
     // entry's body.
     void REditChange(int position, int removed, int added);
+    // REdit shows only a part of its entry, read-only: the entry is too large or holds a
+    // line too long for the editor (EditorPart).
+    bool browseEditorShowsPart() const;
+    // What the user is told when such an entry is shown.
+    static QString shownPartMessage(EditorPart::Fit fit);
     void M_ListNewClick();
     void M_ListAddClick();
     void M_ListCancelClick();
@@ -351,6 +357,8 @@ private:
     std::unique_ptr<EditorText> m_browseText;
     std::unique_ptr<EditorText> m_addText;
     int m_shownEntry = -1;       // the entry REdit shows, -1: none
+    EditorPart::Fit m_shownFit = EditorPart::Fit::Whole; // how much of it REdit shows ...
+    std::string m_shownPart;     // ... and the part, when not the whole
     ByteText m_detachedBytes;    // what REdit shows when no entry is selected
     QString m_startupFile;       // read once the window is on screen
     bool m_startupScheduled = false;

@@ -5,6 +5,7 @@
 #include "editing/CountChars.h"
 #include "editing/EditorText.h"
 #include "editing/EntryBytes.h"
+#include "editing/LineWrap.h"
 #include "editing/StringBytes.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
@@ -87,8 +88,34 @@ void TMainFm::showInBrowseEditor(int index) {
     // Showing is not editing: the entry's bytes stay as they are.
     m_shownEntry = index;
     m_detachedBytes = ByteText();
-    m_browseText->show(index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body)
-                                  : std::string_view());
+    const std::string_view body =
+        index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body) : std::string_view();
+    // An entry the editor cannot lay out is shown in part, read-only; its own bytes are
+    // never touched.
+    m_shownFit = EditorPart::fit(body);
+    m_shownPart = m_shownFit == EditorPart::Fit::Whole ? std::string() : EditorPart::shownPart(body);
+    const std::string_view shown = m_shownFit == EditorPart::Fit::Whole ? body : std::string_view(m_shownPart);
+    // The wrap is chosen before the text arrives: the editor lays a text out as it
+    // takes it.
+    const QTextOption::WrapMode wrap = LineWrap::modeFor(shown);
+    if (REdit->wordWrapMode() != wrap) {
+        m_browseText->show({});
+        REdit->setWordWrapMode(wrap);
+    }
+    m_browseText->show(shown);
+}
+
+bool TMainFm::browseEditorShowsPart() const { return m_shownFit != EditorPart::Fit::Whole; }
+
+QString TMainFm::shownPartMessage(EditorPart::Fit fit) {
+    const QString why =
+        fit == EditorPart::Fit::TooLarge
+            ? QStringLiteral("この項目は大きすぎる (%1 MB を超える) ため、編集できません。")
+                  .arg(EditorPart::maxEntryBytes >> 20)
+            : QStringLiteral("この項目には %1 MB を超える長い行があるため、編集できません。")
+                  .arg(EditorPart::maxLineBytes >> 20);
+    return why + QStringLiteral("\r\n読み取り専用で、先頭の部分だけを表示しています。"
+                                "項目の内容はそのまま保たれ、保存してもそのまま書き込まれます。");
 }
 
 void TMainFm::clearAddEditor() {
@@ -108,8 +135,9 @@ void TMainFm::UpdateModeControls() {
     REdit->setVisible(browse);
     REdit2->setVisible(!browse);
     ListBox1->setEnabled(browse);
-    // Typing with no entry selected would be stored nowhere.
-    REdit->setReadOnly(!selected);
+    // Typing with no entry selected would be stored nowhere, and into a part of an
+    // entry it would not be the entry's text.
+    REdit->setReadOnly(!selected || browseEditorShowsPart());
 }
 
 void TMainFm::ListBox1Click() {
@@ -123,6 +151,8 @@ void TMainFm::ListBox1Click() {
     setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
                          QStringLiteral(" 文字"));
     UpdateModeControls();
+    if (index >= 0 && browseEditorShowsPart())
+        m_ui.showMessage(this, shownPartMessage(m_shownFit));
 }
 
 void TMainFm::detachBrowseEditor() {
@@ -133,6 +163,9 @@ void TMainFm::detachBrowseEditor() {
 }
 
 void TMainFm::REditChange(int position, int removed, int added) {
+    // A part shown read-only is not the entry's text: nothing of it is stored.
+    if (browseEditorShowsPart())
+        return;
     // With no entry selected, what is typed is stored nowhere.
     if (m_shownEntry >= 0 && selectedIndex() != m_shownEntry)
         detachBrowseEditor();

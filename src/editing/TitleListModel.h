@@ -12,6 +12,10 @@ public:
     explicit TitleListModel(MemoDocument& document, QObject* parent = nullptr);
     ~TitleListModel() override;
 
+    // The most of a title a row shows (and a screen reader reads), in bytes: far more
+    // than a row is wide.
+    static constexpr std::size_t shownTitleBytes = 1024;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
