@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -54,7 +55,76 @@ QAccessibleInterface* filteredContainerFactory(const QString& className, QObject
     return new FilteredContainer(static_cast<QWidget*>(object));
 }
 
+QAccessible::UpdateHandler g_nextHandler = nullptr;
+
+void maskingHandler(QAccessibleEvent* event);
+
+// Hands an event on: to the handler that was there before, or to the system's own
+// delivery, which Qt runs when no handler is installed.
+void forward(QAccessibleEvent* event) {
+    if (g_nextHandler) {
+        g_nextHandler(event);
+        return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(maskingHandler);
+}
+
+bool hidesItsText(QObject* object) {
+    const auto* edit = qobject_cast<const QLineEdit*>(object);
+    return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
+QString masked(const QString& text) { return QString(text.size(), QLatin1Char('*')); }
+
+void maskingHandler(QAccessibleEvent* event) {
+    QObject* object = event->object();
+    if (!object && event->accessibleInterface())
+        object = event->accessibleInterface()->object();
+    if (!object || !hidesItsText(object)) {
+        forward(event);
+        return;
+    }
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* inserted = static_cast<const QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent safe(object, inserted->changePosition(), masked(inserted->textInserted()));
+        forward(&safe);
+        return;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* removed = static_cast<const QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent safe(object, removed->changePosition(), masked(removed->textRemoved()));
+        forward(&safe);
+        return;
+    }
+    case QAccessible::TextUpdated: {
+        const auto* updated = static_cast<const QAccessibleTextUpdateEvent*>(event);
+        QAccessibleTextUpdateEvent safe(object, updated->changePosition(), masked(updated->textRemoved()),
+                                        masked(updated->textInserted()));
+        forward(&safe);
+        return;
+    }
+    case QAccessible::ValueChanged: {
+        const auto* changed = static_cast<const QAccessibleValueChangeEvent*>(event);
+        QAccessibleValueChangeEvent safe(object, masked(changed->value().toString()));
+        forward(&safe);
+        return;
+    }
+    default:
+        forward(event);
+        return;
+    }
+}
+
 } // namespace
+
+void QtAccessibility::maskPasswordChanges() {
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(maskingHandler);
+    if (previous != maskingHandler)
+        g_nextHandler = previous;
+}
 
 void QtAccessibility::leaveOut(QWidget* widget) {
     static const bool installed = [] {

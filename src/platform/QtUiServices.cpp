@@ -1,5 +1,6 @@
 #include "platform/QtUiServices.h"
 
+#include "platform/QtAccessibility.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
@@ -210,6 +211,8 @@ std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& ca
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData
                                       : Qt::ImhNone);
+    if (masked)
+        QtAccessibility::maskPasswordChanges();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

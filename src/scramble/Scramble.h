@@ -7,3 +7,8 @@
 // XORed with the low five bits of key byte p mod n. Applying it twice gives the text
 // back; only the low five bits of a byte ever change.
 std::string Scramble(std::string_view text, std::string_view key);
+
+// What scrambling is, in the one sentence the window says where a password is set and
+// where a file is scrambled.
+inline constexpr std::string_view scrambleIsNoEncryption =
+    "この暗号化は文字を一目では読めなくするだけのもので、強い暗号ではありません。";

@@ -5,10 +5,13 @@
 #include "platform/BusyCursor.h"
 #include "platform/DesignLayout.h"
 #include "platform/IniFile.h"
+#include "platform/QtAccessibility.h"
 #include "platform/QtInputMethodMode.h"
 #include "platform/QtText.h"
 #include "platform/WindowPlacement.h"
 #include "scramble/SavePassword.h"
+#include "scramble/Scramble.h"
+#include "scramble/SecretBytes.h"
 #include "settings/FontSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/TPathFm.h"
@@ -97,7 +100,21 @@ QLineEdit* makePasswordEdit(QWidget* parent, const char* name, const QString& ac
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     edit->setAccessibleName(accessibleName);
+    // Screen readers hear "*" for what is typed, never the characters.
+    QtAccessibility::maskPasswordChanges();
     return edit;
+}
+
+// Empties a password field, overwriting the characters it held first: the text the
+// field hands out shares its buffer with the field itself. (A text the program set from
+// a constant has no buffer of its own, and holds nothing typed.)
+void wipePasswordField(QLineEdit* edit) {
+    const QString text = edit->text();
+    if (!text.isEmpty() && text.data_ptr().isMutable())
+        SecretBytes::wipeMemory(const_cast<QChar*>(text.constData()),
+                                static_cast<std::size_t>(text.size()) * sizeof(QChar));
+    // Set, not cleared: setting the text also forgets the field's undo steps.
+    edit->setText(QString());
 }
 
 void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* size,
@@ -303,6 +320,11 @@ void TSetFm::buildPages() {
     Label8->setBuddy(Edit1);
     Label9->setBuddy(Edit2);
     Label11->setBuddy(Edit3);
+    // What scrambling is, below the fields, in one sentence.
+    Label18 = makeLabel(TabSheet4, "Label18",
+                        QString::fromUtf8(scrambleIsNoEncryption.data(),
+                                          static_cast<qsizetype>(scrambleIsNoEncryption.size())));
+    Label18->setWordWrap(true);
     design.place(GroupBox1, 12, 8, 321, 177);
     design.place(Label7, 16, 20);
     design.place(Label10, 16, 36);
@@ -314,6 +336,7 @@ void TSetFm::buildPages() {
     design.place(Edit2, 168, 120, 113, 20);
     design.place(Label11, 20, 148);
     design.place(Edit3, 168, 144, 113, 20);
+    design.place(Label18, 12, 190, 321, 30);
 
     // The buttons below the pages. Neither is pressed by Enter.
     Panel3 = make<QWidget>(this, "Panel3");
@@ -392,9 +415,7 @@ void TSetFm::FormCreate() {
 
 void TSetFm::FormShow() {
     WindowPlacement::centreOn(m_mainFm, this);
-    Edit1->clear();
-    Edit2->clear();
-    Edit3->clear();
+    wipePasswordFields();
     UpdatePreview();
 }
 
@@ -411,6 +432,18 @@ void TSetFm::OKBtnClick() {
 }
 
 void TSetFm::EndBtnClick() { reject(); }
+
+void TSetFm::done(int result) {
+    // However the dialog closes (OK, Cancel, the close box, Escape), no password stays
+    // in it until the next showing.
+    wipePasswordFields();
+    QDialog::done(result);
+}
+
+void TSetFm::wipePasswordFields() {
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3})
+        wipePasswordField(edit);
+}
 
 void TSetFm::FontCmbBox1Click() { UpdatePreview(); }
 
@@ -553,6 +586,8 @@ void TSetFm::SavePassword() {
     std::string again = toCp932(Edit3->text());
     const PasswordFields fields{SecretBytes::takeFrom(current), SecretBytes::takeFrom(fresh),
                                 SecretBytes::takeFrom(again)};
+    // Read once; the fields need not hold them any longer.
+    wipePasswordFields();
     SavePasswordResult result;
     {
         // The verifier takes a noticeable moment to compute.

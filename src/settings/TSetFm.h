@@ -110,13 +110,18 @@ public:
     QLineEdit* Edit2 = nullptr;
     QLabel* Label11 = nullptr;
     QLineEdit* Edit3 = nullptr;
+    QLabel* Label18 = nullptr; // what scrambling is
 
     QWidget* Panel3 = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* EndBtn = nullptr;
 
+    // Empties the three password fields, overwriting what they held.
+    void wipePasswordFields();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void buildPages();

@@ -5,10 +5,13 @@
 
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
+#include "platform/QtAccessibility.h"
 #include "scramble/Password.h"
+#include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
 #include "settings/TSetFm.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -25,6 +28,8 @@
 #include <QToolButton>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -410,4 +415,123 @@ TEST(SettingsDialog, ASizeThatIsNoWholeNumberKeepsThePreviewAndIsNotWritten) {
               QStringList(4, QStringLiteral("フォントのサイズには1から999までの整数を入力してください。")));
     EXPECT_FALSE(std::filesystem::exists(f.dir() / "Folimar.ini"));
     EXPECT_EQ(p.main.REdit->font().pointSize(), 10);
+}
+
+// Typed passwords do not outlive the showing: the three fields are empty after OK, after
+// Cancel and after the close box, also where OK was refused by a wrong current password
+// (and what they held is overwritten first).
+TEST(SettingsDialog, PasswordFieldsAreEmptiedWhenTheDialogCloses) {
+    using Close = void (*)(TSetFm&);
+    struct Case {
+        const char* how;
+        Close close;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"OK", [](TSetFm& d) { click(d.OKBtn); }, ""},
+        {"OK with a wrong current password", [](TSetFm& d) { click(d.OKBtn); }, "abc"},
+        {"Cancel", [](TSetFm& d) { click(d.EndBtn); }, ""},
+        {"the close box", [](TSetFm& d) { d.close(); }, ""},
+        {"Escape", [](TSetFm& d) { QTest::keyClick(&d, Qt::Key_Escape); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        MainWindowFixture f;
+        f.writeFile("Folimar.ini", std::string("[Option]\r\nPathWord=") + c.stored + "\r\n");
+        ProgramWindows p(f);
+        openSettings(p, f, [&](TSetFm& d) {
+            d.PageControl1->setCurrentWidget(d.TabSheet4);
+            for (QLineEdit* edit : {d.Edit1, d.Edit2, d.Edit3}) {
+                edit->setFocus();
+                QTest::keyClicks(edit, "Secret1");
+            }
+            // The field's text shares its buffer with the field: what it held is seen
+            // through this copy after the close.
+            const QString held = d.Edit2->text();
+            c.close(d);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_FALSE(held.contains(QStringLiteral("Secret1")));
+        });
+        for (QLineEdit* edit : {p.setFm->Edit1, p.setFm->Edit2, p.setFm->Edit3}) {
+            EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+            EXPECT_FALSE(edit->isUndoAvailable());
+        }
+    }
+}
+
+// What a screen reader hears of a change in a password field is a "*" for each
+// character, never the characters; other fields say what changed as they are.
+TEST(SettingsDialog, PasswordFieldsTellScreenReadersOnlyMaskedText) {
+    static std::vector<std::pair<QObject*, QString>> heard;
+    heard.clear();
+    const auto listen = [](QAccessibleEvent* event) {
+        QString text;
+        switch (event->type()) {
+        case QAccessible::TextInserted:
+            text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+            break;
+        case QAccessible::TextRemoved:
+            text = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+            break;
+        case QAccessible::TextUpdated:
+            text = static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved() + QLatin1Char('>') +
+                   static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+            break;
+        case QAccessible::ValueChanged:
+            text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+            break;
+        default: return;
+        }
+        heard.emplace_back(event->object(), text);
+    };
+    MainWindowFixture f;
+    ProgramWindows p(f);
+    // A screen reader's bridge stands behind the handler the window installs, which Qt
+    // calls with every change while a screen reader listens (never on the headless
+    // platform, so the test calls it as Qt does).
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(listen);
+    QtAccessibility::maskPasswordChanges();
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(before);
+    ASSERT_NE(installed, listen);
+    TSetFm& d = *p.setFm;
+    QAccessibleTextInsertEvent typed(d.Edit2, 0, QStringLiteral("Se"));
+    installed(&typed);
+    QAccessibleTextRemoveEvent removed(d.Edit2, 1, QStringLiteral("e"));
+    installed(&removed);
+    QAccessibleTextUpdateEvent set(d.Edit3, 0, QStringLiteral("old"), QStringLiteral("Secret"));
+    installed(&set);
+    QAccessibleValueChangeEvent value(d.Edit1, QStringLiteral("Secret"));
+    installed(&value);
+    QAccessibleTextInsertEvent folder(d.PathEdit, 0, QStringLiteral("/home"));
+    installed(&folder);
+
+    const std::vector<std::pair<QObject*, QString>> expected = {
+        {d.Edit2, "**"}, {d.Edit2, "*"}, {d.Edit3, "***>******"}, {d.Edit1, "******"}, {d.PathEdit, "/home"}};
+    EXPECT_EQ(heard, expected);
+    // What the fields answer when asked is masked as well.
+    d.Edit2->setText(QStringLiteral("Secret"));
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(d.Edit2);
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral("******"));
+    EXPECT_TRUE(field->textInterface()->text(0, 6).isEmpty());
+    d.wipePasswordFields();
+}
+
+// The password page says what scrambling is, in one plain sentence.
+TEST(SettingsDialog, ThePasswordPageSaysThatScramblingIsNoEncryption) {
+    MainWindowFixture f;
+    ProgramWindows p(f);
+    ASSERT_NE(p.setFm->Label18, nullptr);
+    EXPECT_EQ(p.setFm->Label18->parentWidget(), p.setFm->TabSheet4);
+    EXPECT_EQ(p.setFm->Label18->text(),
+              QString::fromUtf8(scrambleIsNoEncryption.data(), static_cast<qsizetype>(scrambleIsNoEncryption.size())));
+    openSettings(p, f, [](TSetFm& d) {
+        d.PageControl1->setCurrentWidget(d.TabSheet4);
+        QCoreApplication::processEvents();
+        // Shown whole, below the fields and within the page.
+        EXPECT_TRUE(d.Label18->isVisible());
+        EXPECT_GE(d.Label18->geometry().top(), d.GroupBox1->geometry().bottom());
+        EXPECT_LE(d.Label18->geometry().bottom(), d.TabSheet4->height());
+        EXPECT_GE(d.Label18->height(), d.Label18->heightForWidth(d.Label18->width()));
+        click(d.EndBtn);
+    });
 }
