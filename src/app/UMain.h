@@ -20,6 +20,7 @@
 #include <string_view>
 
 class IniFile;
+class IoError;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -161,6 +162,15 @@ public:
     // Before a save to `fileName`: true when it may be written, false when the user
     // declined to overwrite a file that changed on disk.
     bool mayOverwrite(const QString& fileName);
+    // The save dialog, shown until a name is chosen that may be written: another file
+    // that exists is replaced only when the user answers Yes to the question (No, the
+    // default, shows the dialog again). The full path, or nullopt when cancelled.
+    std::optional<QString> chooseSaveName(UiServices::FileDialogState& dialog);
+    // Whether `fileName` names the document's own file (under any of its names).
+    bool isDocumentFile(const QString& fileName) const;
+    // A save to `fileName` failed: the error names the file and says that the save
+    // failed, with the reason below.
+    [[noreturn]] void failedSave(const QString& fileName, const IoError& failure);
 
     // ---- history (files/HistoryCommands.cpp) ----
     void M_FileClick();

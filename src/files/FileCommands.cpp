@@ -1,6 +1,7 @@
 // New, open, save, save as, reload and closing.
 #include "app/UMain.h"
 
+#include "platform/IoError.h"
 #include "platform/QtText.h"
 #include "platform/WorkFeedback.h"
 
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -118,19 +120,72 @@ void TMainFm::ReloadFile() {
 bool TMainFm::saveDocument() {
     if (FileName.isEmpty())
         return saveDocumentAs();
+    // A plain save under the scrambled extension writes text anyone can read: only a
+    // deliberate Yes does that.
     if (hasScrambledExtension(FileName) &&
-        m_ui.messageBox(this, QStringLiteral("拡張子が暗号化ファイルです。\r\nこのまま保存しますか？"),
+        m_ui.messageBox(this,
+                        QStringLiteral("拡張子が暗号化ファイルです。\r\n"
+                                       "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
+                                       "このまま保存しますか？"),
                         UiServices::MessageType::Warning,
-                        UiServices::Buttons::YesNo) == UiServices::Answer::No)
+                        UiServices::Buttons::YesNoDefaultNo) != UiServices::Answer::Yes)
         return false;
     if (!mayOverwrite(FileName))
         return false;
     WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
-    setDiskState(FileName, m_document.WriteMemoFile(toPath(FileName),
-                                                    [&](std::uint64_t done, std::uint64_t total) {
-                                                        feedback.progress(done, total);
-                                                    }));
+    FileStamp written;
+    try {
+        written = m_document.WriteMemoFile(toPath(FileName), [&](std::uint64_t done, std::uint64_t total) {
+            feedback.progress(done, total);
+        });
+    } catch (const IoError& e) {
+        failedSave(FileName, e);
+    }
+    setDiskState(FileName, written);
     return true;
+}
+
+void TMainFm::failedSave(const QString& fileName, const IoError& failure) {
+    // The file holds what it held before (the writer's promise), though the save may
+    // have touched its times: it is not a change made elsewhere.
+    if (fileName == m_diskFileName)
+        m_diskStamp = FileIo::stampOf(toPath(fileName));
+    throw std::runtime_error(
+        (shownName(fileName) + QStringLiteral("\r\nを保存できませんでした。\r\n") +
+         QString::fromUtf8(failure.what()))
+            .toStdString());
+}
+
+bool TMainFm::isDocumentFile(const QString& fileName) const {
+    if (FileName.isEmpty())
+        return false;
+    if (fileName == FileName)
+        return true;
+    std::error_code error;
+    return std::filesystem::equivalent(toPath(fileName), toPath(FileName), error);
+}
+
+std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dialog) {
+    for (;;) {
+        const std::optional<QString> chosen = m_ui.saveFileName(this, dialog);
+        if (!chosen)
+            return std::nullopt;
+        const QString fileName = fullPath(*chosen);
+        // Another file of that name is replaced only when the user says so; a folder
+        // is refused by the save itself.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(toPath(fileName), error);
+        if (!std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
+            isDocumentFile(fileName))
+            return fileName;
+        if (m_ui.messageBox(this,
+                            shownName(fileName) +
+                                QStringLiteral("は既に存在します。\r\n上書きしますか？"),
+                            UiServices::MessageType::Warning,
+                            UiServices::Buttons::YesNoDefaultNo) == UiServices::Answer::Yes)
+            return fileName;
+        // No: the dialog again, to choose another name.
+    }
 }
 
 void TMainFm::setDiskState(const QString& fileName, std::optional<FileStamp> stamp) {
@@ -157,10 +212,11 @@ bool TMainFm::mayOverwrite(const QString& fileName) {
 bool TMainFm::saveDocumentAs() {
     SaveDialog1.filter = kMemoFilter;
     SaveDialog1.defaultExt = QStringLiteral("txt");
-    const std::optional<QString> chosen = m_ui.saveFileName(this, SaveDialog1);
+    SaveDialog1.caption.clear();
+    const std::optional<QString> chosen = chooseSaveName(SaveDialog1);
     if (!chosen)
         return false;
-    FileName = fullPath(*chosen);
+    FileName = *chosen;
     bool saved = false;
     try {
         saved = saveDocument();

@@ -124,9 +124,12 @@ std::optional<QString> QtUiServices::runFileDialog(QWidget* parent, FileDialogSt
     QFileDialog dialog(parent);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The open dialog takes names that do not exist (the read reports it); the save
-    // dialog replaces without asking.
+    // dialog leaves the question before replacing a file to its caller, who knows which
+    // file is the document's own.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!state.caption.isEmpty())
+        dialog.setWindowTitle(state.caption);
     const QStringList filters = nameFilters(state.filter);
     dialog.setNameFilters(filters);
     if (state.filterIndex >= 1 && state.filterIndex <= filters.size())

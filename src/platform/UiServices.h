@@ -25,6 +25,7 @@ public:
         QString initialDir;  // empty: the dialog's own default
         int filterIndex = 1; // 1-based pair chosen last time
         QString fileName;    // the name chosen last time
+        QString caption;     // the dialog's title; empty: the system's own
     };
 
     virtual ~UiServices() = default;
@@ -37,7 +38,8 @@ public:
     // The application's error box (caption "Folimar").
     virtual void showError(QWidget* parent, const QString& text) = 0;
 
-    // Modal file dialogs; nullopt when cancelled. They update `state`.
+    // Modal file dialogs; nullopt when cancelled. They update `state`. The save dialog
+    // replaces an existing file without asking: its caller asks.
     virtual std::optional<QString> openFileName(QWidget* parent, FileDialogState& state) = 0;
     virtual std::optional<QString> saveFileName(QWidget* parent, FileDialogState& state) = 0;
 

@@ -5,10 +5,13 @@
 #include "platform/BusyCursor.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
+#include "platform/IniWriteError.h"
+#include "platform/IoError.h"
 #include "platform/QtText.h"
 #include "platform/ShiftJisBytes.h"
 #include "platform/WorkFeedback.h"
 #include "scramble/Password.h"
+#include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
 #include "scramble/ScrambledFile.h"
 #include "scramble/SecretBytes.h"
@@ -72,6 +75,9 @@ void TMainFm::M_AngOpenClick() {
     OpenDialog1.defaultExt = kScrambledExt;
     const std::optional<QString> chosen = m_ui.openFileName(this, OpenDialog1);
     if (chosen) {
+        // A name of no file (or of one that cannot be read) is said before anything is
+        // asked.
+        FileIo::requireReadable(toPath(fullPath(*chosen)));
         // Text typed in the add editor and not stored is unsaved work as well: this
         // open would drop it.
         const bool typed = typedButNotStored();
@@ -86,7 +92,13 @@ void TMainFm::M_AngOpenClick() {
             m_ui.showMessage(this, QStringLiteral("パスワードが設定してありません。"));
             return;
         }
+        // A verifier that would take hours to try is not tried.
+        if (!isUsablePassword(stored)) {
+            m_ui.showMessage(this, fromUtf8(unusablePasswordMessage));
+            return;
+        }
         bool matches = false;
+        std::string upgraded;
         {
             std::optional<QString> answer =
                 m_ui.inputBox(this, QStringLiteral("パスワード"),
@@ -94,10 +106,22 @@ void TMainFm::M_AngOpenClick() {
             const SecretBytes typedPassword = takePassword(answer);
             BusyCursor busy; // the verifier takes a noticeable moment
             matches = CheckPassword(typedPassword, stored, keys->passKey);
+            // The older form can be turned back into the password: once the password is
+            // known to be right, only the one-way verifier is kept.
+            if (matches && !isDigestPassword(stored))
+                upgraded = EncodePassword(typedPassword);
         }
         if (!matches) {
             m_ui.showMessage(this, QStringLiteral("パスワードが違います。"));
             return;
+        }
+        if (!upgraded.empty()) {
+            try {
+                IniFile(m_options.settingsFile).writeString(Keys::section, Keys::pathWord, upgraded);
+            } catch (const IniWriteError& e) {
+                // The file opens all the same; the user learns that the old form stays.
+                m_ui.showError(this, QString::fromUtf8(e.what()));
+            }
         }
 
         // The whole file is read before anything of the document changes, so that a
@@ -146,18 +170,26 @@ void TMainFm::M_AngSaveClick() {
 
     SaveDialog1.filter = kScrambledFilter;
     SaveDialog1.defaultExt = kScrambledExt;
-    const std::optional<QString> chosen = m_ui.saveFileName(this, SaveDialog1);
+    // What scrambling is, said where it is done.
+    SaveDialog1.caption = QStringLiteral("暗号化して保存 - ") + fromUtf8(scrambleIsNoEncryption);
+    const std::optional<QString> chosen = chooseSaveName(SaveDialog1);
+    SaveDialog1.caption.clear();
     if (!chosen)
         return;
 
     // The document becomes the saved one only once the file is in place; a failed
     // write keeps the file name, the baseline and so the modified state.
-    const QString fileName = fullPath(*chosen);
+    const QString fileName = *chosen;
     // The name picked may be the file the document came from, changed on disk since.
     if (!mayOverwrite(fileName))
         return;
     WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
-    const FileStamp written = FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
+    FileStamp written;
+    try {
+        written = FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
+    } catch (const IoError& e) {
+        failedSave(fileName, e);
+    }
     FileName = fileName;
     setDiskState(FileName, written);
     m_document.setFileLinesFromEntries();

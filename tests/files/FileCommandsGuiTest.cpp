@@ -19,6 +19,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using Answer = UiServices::Answer;
@@ -28,7 +30,10 @@ const std::string kTwo = "A\r\na1\r\n\r\nB\r\n\r\n";
 const std::string kEdited = "A\r\na1\r\nZ\r\n\r\nB\r\n\r\n";
 const std::string kOther = "X\r\n\r\n";
 const QString kPrompt = QStringLiteral("ファイルが変更されています。\r\n変更しますか？");
-const QString kAngWarning = QStringLiteral("拡張子が暗号化ファイルです。\r\nこのまま保存しますか？");
+const QString kAngWarning = QStringLiteral(
+    "拡張子が暗号化ファイルです。\r\n"
+    "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
+    "このまま保存しますか？");
 const QString kMemoFilter = QStringLiteral(
     "txt (テキスト)|*.txt|log (Logファイル)|*.log|pas (Delphiファイル)|*.pas|"
     "flm (Folimarファイル)|*.flm|ini (INIファイル)|*.ini|all (すべてのファイル)|*.*");
@@ -393,8 +398,9 @@ TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
             if (reply == Reply::YesDialogCancelled || reply == Reply::YesSaveFailed) {
                 EXPECT_EQ(filesIn(f), filesBefore);
             }
-            EXPECT_EQ(f.ui.errors,
-                      reply == Reply::YesSaveFailed ? QStringList({kDiskFull}) : QStringList());
+            EXPECT_EQ(f.ui.errors, reply == Reply::YesSaveFailed
+                                       ? QStringList({saveFailure(doc.isEmpty() ? f.path("new.txt") : doc, kDiskFull)})
+                                       : QStringList());
 
             const bool goesOn =
                 reply == Reply::YesSaved || reply == Reply::YesSavedAs || reply == Reply::No;
@@ -562,20 +568,21 @@ TEST(FileSave, OnlyALowerCaseAngExtensionWarns) {
             ASSERT_EQ(f.ui.boxes.size(), 1u);
             EXPECT_EQ(f.ui.boxes[0].text, kAngWarning);
             EXPECT_EQ(f.ui.boxes[0].type, UiServices::MessageType::Warning);
-            EXPECT_EQ(f.ui.boxes[0].buttons, UiServices::Buttons::YesNo);
+            // No is the default: plain text under the scrambled extension only on a Yes.
+            EXPECT_EQ(f.ui.boxes[0].buttons, UiServices::Buttons::YesNoDefaultNo);
             EXPECT_EQ(f.readPath(doc), kTwo);
             EXPECT_EQ(*w.document().fileLines(), before);
+            EXPECT_TRUE(w.IsModified());
+            // Closing the box is no Yes either.
+            f.ui.answers = {Answer::Closed};
+            w.M_Save->trigger();
+            EXPECT_EQ(f.readPath(doc), kTwo);
             EXPECT_TRUE(w.IsModified());
             // Yes writes the plain memo text.
             f.ui.answers = {Answer::Yes};
             w.M_Save->trigger();
             EXPECT_EQ(f.readPath(doc), kEdited);
             EXPECT_FALSE(w.IsModified());
-            // Closing the box is no refusal either.
-            appendLine(w, 1, "b");
-            f.ui.answers = {Answer::Closed};
-            w.M_Save->trigger();
-            EXPECT_EQ(f.readPath(doc), "A\r\na1\r\nZ\r\n\r\nB\r\nb\r\n\r\n");
             EXPECT_EQ(f.ui.boxes.size(), 3u);
         } else {
             w.M_Save->trigger();
@@ -667,7 +674,7 @@ TEST(FileSave, AFailedSaveKeepsTheOldFileAndTheChanges) {
         DiskFull full;
         w.M_Save->trigger();
     }
-    EXPECT_EQ(f.ui.errors, QStringList({kDiskFull}));
+    EXPECT_EQ(f.ui.errors, QStringList({saveFailure(doc, kDiskFull)}));
     EXPECT_EQ(f.readPath(doc), kTwo);
     EXPECT_EQ(filesIn(f), QStringList({"doc.txt"})); // no temporary file left behind
     EXPECT_TRUE(w.IsModified());
@@ -697,10 +704,96 @@ TEST(FileSave, AFailedSaveAsStillNamesTheNewPath) {
         DiskFull full;
         w.M_SaveAs->trigger();
     }
-    EXPECT_EQ(f.ui.errors, QStringList({kDiskFull}));
+    EXPECT_EQ(f.ui.errors, QStringList({saveFailure(copy, kDiskFull)}));
     EXPECT_FALSE(exists(copy));
     EXPECT_EQ(w.FileName, copy);
     EXPECT_EQ(w.windowTitle(), "Folimar - " + copy);
+    EXPECT_TRUE(w.IsModified());
+}
+
+// Save as and the scrambled save never replace another file without asking; No (the
+// default) shows the dialog again. The document's own file, under any of its names,
+// is not another file.
+TEST(FileSave, ReplacingAnotherFileIsAskedAndNoChoosesAgain) {
+    using Save = void (*)(TMainFm&);
+    struct Case {
+        const char* what;
+        Save save;
+        const char* chosen;              // the name chosen first
+        std::vector<Answer> answers;     // to the question, in turn
+        std::optional<const char*> then; // the name chosen after a No (nullopt: cancel)
+        const char* named;               // the document's name afterwards ("": unchanged)
+        const char* written;             // the file written ("": none)
+    };
+    const Save saveAs = [](TMainFm& w) { w.M_SaveAs->trigger(); };
+    const Save saveScrambled = [](TMainFm& w) { w.M_AngSave->trigger(); };
+    const Case cases[] = {
+        {"save as, Yes", saveAs, "other.txt", {Answer::Yes}, std::nullopt, "other.txt", "other.txt"},
+        {"save as, No, then a new name", saveAs, "other.txt", {Answer::No}, "new.txt", "new.txt",
+         "new.txt"},
+        {"save as, No, then cancelled", saveAs, "other.txt", {Answer::No}, std::nullopt, "", ""},
+        {"save as, the box closed", saveAs, "other.txt", {Answer::Closed}, std::nullopt, "", ""},
+        {"save as, the document's own file", saveAs, "doc.txt", {}, std::nullopt, "doc.txt", "doc.txt"},
+        {"save as, the document's own file by another name", saveAs, "link.txt", {}, std::nullopt,
+         "link.txt", "doc.txt"},
+        {"save as, a new name", saveAs, "new.txt", {}, std::nullopt, "new.txt", "new.txt"},
+        {"scrambled, Yes", saveScrambled, "other.txt", {Answer::Yes}, std::nullopt, "other.txt",
+         "other.txt"},
+        {"scrambled, No, then cancelled", saveScrambled, "other.txt", {Answer::No}, std::nullopt, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowFixture f;
+        const QString doc = f.writeFile("doc.txt", kTwo);
+        const QString other = f.writeFile("other.txt", kOther);
+        std::filesystem::create_symlink(toPath(doc), f.dir() / "link.txt");
+        TMainFm& w = f.start({doc});
+        appendLine(w, 0, "Z");
+        const QString chosen = f.path(c.chosen);
+        f.ui.saveChoices = {chosen};
+        const bool chooseAgain = !c.answers.empty() && c.answers[0] != Answer::Yes;
+        if (chooseAgain)
+            f.ui.saveChoices.push_back(c.then ? std::optional(f.path(*c.then)) : std::nullopt);
+        f.ui.answers.assign(c.answers.begin(), c.answers.end());
+        c.save(w);
+
+        ASSERT_EQ(f.ui.boxes.size(), c.answers.size());
+        for (const auto& box : f.ui.boxes) {
+            EXPECT_EQ(box.text, chosen + QStringLiteral("は既に存在します。\r\n上書きしますか？"));
+            EXPECT_EQ(box.type, UiServices::MessageType::Warning);
+            EXPECT_EQ(box.buttons, UiServices::Buttons::YesNoDefaultNo);
+        }
+        EXPECT_TRUE(f.ui.saveChoices.empty());
+        EXPECT_EQ(f.ui.saveRequests.size(), chooseAgain ? 2u : 1u);
+        if (std::string_view(c.written) != "other.txt") {
+            EXPECT_EQ(f.readPath(other), kOther);
+        }
+        if (*c.written) {
+            EXPECT_NE(f.readFile(c.written), kTwo);
+            EXPECT_EQ(w.FileName, f.path(c.named));
+            EXPECT_FALSE(w.IsModified());
+        } else {
+            EXPECT_EQ(f.readPath(doc), kTwo);
+            EXPECT_EQ(w.FileName, doc);
+            EXPECT_TRUE(w.IsModified());
+        }
+        EXPECT_EQ(f.ui.unexpected, 0);
+        EXPECT_TRUE(f.ui.errors.isEmpty());
+    }
+}
+
+// A file whose own mode lets nobody write it is refused whoever runs the program, root
+// included, with the file's name and the reason.
+TEST(FileSave, AReadOnlyFileIsRefusedToEveryone) {
+    MainWindowFixture f;
+    const QString doc = f.writeFile("doc.txt", kTwo);
+    std::filesystem::permissions(toPath(doc), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    TMainFm& w = f.start({doc});
+    appendLine(w, 0, "Z");
+    w.M_Save->trigger();
+    EXPECT_EQ(f.ui.errors, QStringList({saveFailure(doc, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました"))}));
+    EXPECT_EQ(f.readPath(doc), kTwo);
     EXPECT_TRUE(w.IsModified());
 }
 
@@ -727,6 +820,13 @@ void rewriteSameSize(const fs::path& p) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << "Q\r\nq1\r\n\r\nB\r\n\r\n";
     fs::last_write_time(p, time + std::chrono::seconds(1));
 }
+// cp -p, touch -r, rsync --inplace -t: the same file, its size and time as they were.
+void rewriteInPlaceKeepingSizeAndTime(const fs::path& p) {
+    const auto time = fs::last_write_time(p);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ofstream(p, std::ios::binary | std::ios::in | std::ios::out) << "Q";
+    fs::last_write_time(p, time);
+}
 void replaceByAnotherFile(const fs::path& p) {
     const fs::path other = p.parent_path() / "other.new";
     std::ofstream(other, std::ios::binary) << "Q\r\nq1\r\n\r\nB\r\n\r\n";
@@ -745,6 +845,7 @@ TEST(FileChangedOnDisk, ASaveOverItAsksAndNoKeepsTheirFileAndOurChanges) {
         {"longer, same time", rewriteLonger},
         {"same size, other time", rewriteSameSize},
         {"another file, same size and time", replaceByAnotherFile},
+        {"the same file rewritten, its size and time put back", rewriteInPlaceKeepingSizeAndTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -795,22 +896,25 @@ TEST(FileChangedOnDisk, OnlyTheFileLastReadOrWrittenIsCompared) {
     w.M_Save->trigger();
     EXPECT_EQ(f.readPath(doc), kEdited);
 
-    // Save as to another name replaces that file without asking, whatever became of
-    // the one read ...
+    // Save as to another name asks only whether to replace that file, whatever became
+    // of the one read ...
     const QString copy = f.writeFile("copy.txt", kOther);
     rewriteLonger(toPath(doc));
     f.ui.saveChoices = {copy};
+    f.ui.answers = {Answer::Yes};
     w.M_SaveAs->trigger();
     EXPECT_EQ(f.readPath(copy), kEdited);
-    EXPECT_TRUE(f.ui.boxes.empty());
-    // ... and from then on the new file is the one compared.
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, copy + QStringLiteral("は既に存在します。\r\n上書きしますか？"));
+    // ... and from then on the new file is the one compared; being the document's own,
+    // it is not asked about as another file.
     rewriteLonger(toPath(copy));
     appendLine(w, 1, "b");
     f.ui.saveChoices = {copy};
     f.ui.answers = {Answer::No};
     w.M_SaveAs->trigger();
-    ASSERT_EQ(f.ui.boxes.size(), 1u);
-    EXPECT_EQ(f.ui.boxes[0].text, changedQuestion(copy));
+    ASSERT_EQ(f.ui.boxes.size(), 2u);
+    EXPECT_EQ(f.ui.boxes[1].text, changedQuestion(copy));
     EXPECT_EQ(f.readPath(copy), kEdited + "C\r\n\r\n");
 
     // What is read is the new baseline.
@@ -819,17 +923,20 @@ TEST(FileChangedOnDisk, OnlyTheFileLastReadOrWrittenIsCompared) {
     w.M_Open->trigger();
     appendLine(w, 0, "Z");
     w.M_Save->trigger();
-    EXPECT_EQ(f.ui.boxes.size(), 2u); // the unsaved-changes prompt only
+    EXPECT_EQ(f.ui.boxes.size(), 3u); // the unsaved-changes prompt only
 
-    // New forgets the file: nothing is compared with it any more.
+    // New forgets the file: nothing is compared with it any more; it is another file
+    // of that name now, replaced on a Yes.
     w.M_New->trigger();
     rewriteLonger(toPath(doc));
     typeInto(w.REdit2, "N");
     w.M_ListAdd->trigger();
     f.ui.saveChoices = {doc};
+    f.ui.answers = {Answer::Yes};
     w.M_Save->trigger();
     EXPECT_EQ(f.readPath(doc), "N\r\n\r\n");
-    EXPECT_EQ(f.ui.boxes.size(), 2u);
+    ASSERT_EQ(f.ui.boxes.size(), 4u);
+    EXPECT_EQ(f.ui.boxes[3].text, doc + QStringLiteral("は既に存在します。\r\n上書きしますか？"));
 
     // A file named at start-up that did not exist then but does now was never ours.
     MainWindowFixture g;

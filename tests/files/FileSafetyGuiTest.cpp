@@ -205,27 +205,61 @@ TEST(FileRefusal, RunningOutOfMemoryIsSaidInJapanese) {
     EXPECT_EQ(f.ui.errors, QStringList({QStringLiteral("ﾒﾓﾘが不足しています")}));
 }
 
-// The write-fault table for a memo save: every row keeps the old file byte for byte,
-// leaves no temporary file, keeps the document modified and shows the failure.
+// The write-fault table for a memo save, renamed over and written in place (the file
+// has a second name): every row keeps the old file byte for byte under each name (or,
+// where putting it back failed too, in the backup the error names), leaves no
+// temporary file, keeps the document modified and shows the failure with the file's
+// name; the next save goes through without asking whether the file changed elsewhere.
 TEST(FileSaveFaults, EveryFailureKeepsTheOldFileAndTheChanges) {
-    for (const WriteFaultRow& row : writeFaultRows()) {
-        SCOPED_TRACE(row.name);
-        MainWindowFixture f;
-        const QString doc = f.writeFile("doc.txt", kTwo);
-        TMainFm& w = f.start({doc});
-        appendLine(w, 0, "Z");
-        {
-            ScopedWriteFault fault(row.fault);
-            w.M_Save->trigger();
-        }
-        EXPECT_EQ(f.ui.errors, QStringList({QString::fromUtf8(row.message)}));
-        EXPECT_EQ(f.readPath(doc), kTwo);
-        EXPECT_EQ(filesIn(f), QStringList({"doc.txt"}));
-        EXPECT_TRUE(w.IsModified());
+    for (const bool inPlace : {false, true}) {
+        for (const WriteFaultRow& row : writeFaultRows()) {
+            if (!row.happens(inPlace))
+                continue;
+            SCOPED_TRACE(std::string(row.name) + (inPlace ? ", in place" : ""));
+            MainWindowFixture f;
+            const QString doc = f.writeFile("doc.txt", kTwo);
+            QStringList names = {"doc.txt"};
+            if (inPlace) {
+                std::filesystem::create_hard_link(toPath(doc), f.dir() / "link.txt");
+                names << "link.txt";
+            }
+            TMainFm& w = f.start({doc});
+            appendLine(w, 0, "Z");
+            {
+                ScopedWriteFault fault(row.fault);
+                w.M_Save->trigger();
+            }
+            QStringList left = filesIn(f);
+            if (inPlace && row.inPlace == WriteFaultRow::InPlace::BackupKept) {
+                const auto backup = std::find_if(left.begin(), left.end(), [](const QString& name) {
+                    return FileIo::isInPlaceBackupName(name.toStdString());
+                });
+                ASSERT_NE(backup, left.end());
+                const QString kept = f.path(*backup);
+                EXPECT_EQ(f.ui.errors, QStringList({saveFailure(doc, QString::fromStdString(row.messageFor(
+                                                                         true, toPath(kept).string())))}));
+                EXPECT_EQ(f.readPath(kept), kTwo);
+                std::filesystem::remove(toPath(kept));
+                left.erase(backup);
+            } else {
+                EXPECT_EQ(f.ui.errors,
+                          QStringList({saveFailure(doc, QString::fromStdString(row.messageFor(inPlace)))}));
+                EXPECT_EQ(f.readPath(doc), kTwo);
+                if (inPlace) {
+                    EXPECT_EQ(f.readFile("link.txt"), kTwo);
+                }
+            }
+            EXPECT_EQ(left, names);
+            EXPECT_TRUE(w.IsModified());
 
-        w.M_Save->trigger();
-        EXPECT_EQ(f.readPath(doc), kEdited);
-        EXPECT_FALSE(w.IsModified());
+            w.M_Save->trigger();
+            EXPECT_EQ(f.readPath(doc), kEdited);
+            if (inPlace) {
+                EXPECT_EQ(f.readFile("link.txt"), kEdited);
+            }
+            EXPECT_FALSE(w.IsModified());
+            EXPECT_EQ(f.ui.boxes.size(), 0u);
+        }
     }
 }
 

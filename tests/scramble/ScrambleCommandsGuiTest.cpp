@@ -227,6 +227,9 @@ TEST(ScrambledOpen, OpensOnlyWithTheStoredPassword) {
         std::optional<QString> typed;
         std::optional<QString> message; // none: the file opens
     };
+    const std::string digest = passwordDigest();
+    const std::string hostile =
+        "$argon2id$v=19$m=8,t=4294967295,p=1" + digest.substr(digest.find('$', 29));
     const Case cases[] = {
         {"digest form", passwordDigest(), kPassword, std::nullopt},
         {"older form", Scramble("pass", ScrambleKeys::passKeyDefault), kPassword, std::nullopt},
@@ -236,6 +239,9 @@ TEST(ScrambledOpen, OpensOnlyWithTheStoredPassword) {
         {"empty answer", passwordDigest(), QString(), kWrongPassword},
         {"Cancel", passwordDigest(), std::nullopt, kWrongPassword},
         {"no password set", "", kPassword, kNoPassword},
+        // Hours of work for the verifier: not tried, and no password asked for.
+        {"a verifier beyond the program's limits", hostile, kPassword,
+         QString::fromUtf8(unusablePasswordMessage.data(), static_cast<qsizetype>(unusablePasswordMessage.size()))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,10 +252,11 @@ TEST(ScrambledOpen, OpensOnlyWithTheStoredPassword) {
         const QString title = w.windowTitle();
         const QString ang = writeScrambledX(f);
         f.ui.openChoices = {ang};
-        if (!c.stored.empty())
+        const bool asked = !c.stored.empty() && c.stored != hostile;
+        if (asked)
             f.ui.inputs = {c.typed};
         w.M_AngOpen->trigger();
-        EXPECT_EQ(f.ui.inputRequests.size(), c.stored.empty() ? 0u : 1u);
+        EXPECT_EQ(f.ui.inputRequests.size(), asked ? 1u : 0u);
         EXPECT_TRUE(f.ui.errors.isEmpty());
         EXPECT_EQ(f.ui.unexpected, 0);
         if (!c.message) {
@@ -435,20 +442,79 @@ TEST(ScrambledOpen, LeavesTheAddEditorEmptyAndWrapping) {
     EXPECT_EQ(w.REdit2->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
-TEST(ScrambledOpen, AFileThatCannotBeReadChangesNothing) {
+// A name of no file, or of something that is no file, is said at once: before the
+// unsaved-changes prompt and before the password.
+TEST(ScrambledOpen, AFileThatCannotBeReadIsSaidBeforeAnythingIsAsked) {
+    struct Case {
+        const char* name;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing.ang", QStringLiteral("ﾌｧｲﾙが見つかりません")},
+        {"folder.ang", QStringLiteral("ﾌｧｲﾙではなくﾌｫﾙﾀﾞです")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        setOption(f, "PathWord", passwordDigest());
+        QDir(fromPath(f.dir())).mkdir("folder.ang");
+        const QString doc = f.writeFile("doc.txt", kTwo);
+        TMainFm& w = f.start({doc});
+        appendLine(w, 0, "Z");
+        w.M_ListNew->trigger();
+        const QString title = w.windowTitle();
+        f.ui.openChoices = {f.path(c.name)};
+        w.M_AngOpen->trigger();
+        EXPECT_EQ(f.ui.errors, QStringList({c.message}));
+        EXPECT_TRUE(f.ui.boxes.empty());
+        EXPECT_TRUE(f.ui.inputRequests.empty());
+        EXPECT_EQ(w.FileName, doc);
+        EXPECT_EQ(titles(w), QStringList({"A", "B"}));
+        EXPECT_TRUE(w.IsModified());
+        EXPECT_EQ(w.EditMode, Mode::Add);
+        EXPECT_EQ(w.windowTitle(), title);
+        EXPECT_FALSE(historyWritten(f));
+        EXPECT_EQ(f.ui.unexpected, 0);
+    }
+}
+
+// The older, reversible form of the password is replaced by the one-way verifier at
+// the first right password; a wrong one changes nothing.
+TEST(ScrambledOpen, TheOlderPasswordFormGoesAtTheFirstRightPassword) {
     MainWindowFixture f;
-    setOption(f, "PathWord", passwordDigest());
-    const QString doc = f.writeFile("doc.txt", kTwo);
-    TMainFm& w = f.start({doc});
-    w.M_ListNew->trigger();
-    const QString title = w.windowTitle();
-    openScrambled(f, f.path("missing.ang"));
-    EXPECT_EQ(f.ui.errors, QStringList({QStringLiteral("ﾌｧｲﾙが見つかりません")}));
-    EXPECT_EQ(w.FileName, doc);
-    EXPECT_EQ(titles(w), QStringList({"A", "B"}));
-    EXPECT_EQ(w.EditMode, Mode::Add);
-    EXPECT_EQ(w.windowTitle(), title);
-    EXPECT_FALSE(historyWritten(f));
+    const std::string older = Scramble("pass", ScrambleKeys::passKeyDefault);
+    setOption(f, "PathWord", older);
+    const auto pathWord = [&] { return IniFile(iniPath(f)).readString("Option", "PathWord", ""); };
+    TMainFm& w = f.start();
+    const QString ang = writeScrambledX(f);
+    openScrambled(f, ang, QStringLiteral("Pass"));
+    EXPECT_EQ(f.ui.messages, QStringList({kWrongPassword}));
+    EXPECT_EQ(pathWord(), older);
+
+    openScrambled(f, ang);
+    EXPECT_EQ(titles(w), QStringList({"X"}));
+    const std::string now = pathWord();
+    EXPECT_TRUE(isDigestPassword(now));
+    EXPECT_TRUE(CheckPassword(SecretBytes(std::string_view("pass")), now, ScrambleKeys::passKeyDefault));
+    EXPECT_EQ(f.readFile("Folimar.ini").find(older), std::string::npos);
+    EXPECT_TRUE(f.ui.errors.isEmpty());
+}
+
+// The scrambled save says what scrambling is, in the title of its dialog.
+TEST(ScrambledSave, TheDialogSaysThatScramblingIsNoEncryption) {
+    MainWindowFixture f;
+    TMainFm& w = f.start({f.writeFile("doc.txt", kTwo)});
+    saveScrambled(f, f.path("x.ang"));
+    ASSERT_EQ(f.ui.saveRequests.size(), 1u);
+    EXPECT_EQ(f.ui.saveRequests[0].caption,
+              QStringLiteral("暗号化して保存 - ") +
+                  QString::fromUtf8(scrambleIsNoEncryption.data(),
+                                    static_cast<qsizetype>(scrambleIsNoEncryption.size())));
+    // The plain save's dialog keeps the system's own title.
+    f.ui.saveChoices = {f.path("y.txt")};
+    w.M_SaveAs->trigger();
+    ASSERT_EQ(f.ui.saveRequests.size(), 2u);
+    EXPECT_TRUE(f.ui.saveRequests[1].caption.isEmpty());
 }
 
 // ---------------------------------------------------------------------------
@@ -496,37 +562,51 @@ TEST(ScrambledSave, RefusalsAndCancelWriteNothing) {
     }
 }
 
-// Every way the write can fail (the writer's fault matrix) leaves the old file, the
-// document and its name as they were, and the same save then goes through.
+// Every way the write can fail (the writer's fault matrix), renamed over or written in
+// place (the file has a second name), leaves the old file, the document and its name as
+// they were, and the same save then goes through.
 TEST(ScrambledSave, AFailedWriteLeavesTheOldFileAndTheDocumentAsTheyWere) {
-    for (const WriteFaultRow& row : writeFaultRows()) {
-        SCOPED_TRACE(row.name);
-        MainWindowFixture f;
-        const QString doc = f.writeFile("doc.txt", kTwo);
-        const QString ang = f.writeFile("x.ang", "old");
-        TMainFm& w = f.start({doc});
-        appendLine(w, 0, "Z");
-        ASSERT_TRUE(w.IsModified());
-        const QString title = w.windowTitle();
-        const std::vector<std::string> lines = fileLines(w);
-        const QStringList files = filesIn(f);
-        {
-            ScopedWriteFault fault(row.fault);
-            saveScrambled(f, ang);
-        }
-        EXPECT_EQ(f.ui.errors, QStringList({QString::fromUtf8(row.message)}));
-        EXPECT_EQ(f.readPath(ang), "old");
-        EXPECT_EQ(filesIn(f), files);
-        EXPECT_EQ(fileLines(w), lines);
-        EXPECT_TRUE(w.IsModified());
-        EXPECT_EQ(w.FileName, doc);
-        EXPECT_EQ(w.windowTitle(), title);
+    for (const bool inPlace : {false, true}) {
+        for (const WriteFaultRow& row : writeFaultRows()) {
+            if (!row.happens(inPlace) || row.inPlace == WriteFaultRow::InPlace::BackupKept)
+                continue;
+            SCOPED_TRACE(std::string(row.name) + (inPlace ? ", in place" : ""));
+            MainWindowFixture f;
+            const QString doc = f.writeFile("doc.txt", kTwo);
+            const QString ang = f.writeFile("x.ang", "old");
+            if (inPlace)
+                std::filesystem::create_hard_link(toPath(ang), f.dir() / "y.ang");
+            TMainFm& w = f.start({doc});
+            appendLine(w, 0, "Z");
+            ASSERT_TRUE(w.IsModified());
+            const QString title = w.windowTitle();
+            const std::vector<std::string> lines = fileLines(w);
+            const QStringList files = filesIn(f);
+            {
+                ScopedWriteFault fault(row.fault);
+                f.ui.answers = {Answer::Yes}; // x.ang is another file: replace it
+                saveScrambled(f, ang);
+            }
+            EXPECT_EQ(f.ui.errors,
+                      QStringList({saveFailure(ang, QString::fromStdString(row.messageFor(inPlace)))}));
+            EXPECT_EQ(f.readPath(ang), "old");
+            EXPECT_EQ(filesIn(f), files);
+            EXPECT_EQ(fileLines(w), lines);
+            EXPECT_TRUE(w.IsModified());
+            EXPECT_EQ(w.FileName, doc);
+            EXPECT_EQ(w.windowTitle(), title);
 
-        saveScrambled(f, ang);
-        EXPECT_EQ(f.readPath(ang),
-                  scrambled("A\r\na1\r\nZ\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n");
-        EXPECT_FALSE(w.IsModified());
-        EXPECT_EQ(w.FileName, ang);
+            f.ui.answers = {Answer::Yes};
+            saveScrambled(f, ang);
+            const std::string saved = scrambled("A\r\na1\r\nZ\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n";
+            EXPECT_EQ(f.readPath(ang), saved);
+            if (inPlace) {
+                EXPECT_EQ(f.readFile("y.ang"), saved);
+            }
+            EXPECT_FALSE(w.IsModified());
+            EXPECT_EQ(w.FileName, ang);
+            EXPECT_EQ(f.ui.unexpected, 0);
+        }
     }
 }
 

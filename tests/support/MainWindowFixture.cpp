@@ -86,6 +86,10 @@ QStringList titles(TMainFm& w) {
     return out;
 }
 
+QString saveFailure(const QString& path, const QString& reason) {
+    return shownName(path) + QStringLiteral("\r\nを保存できませんでした。\r\n") + reason;
+}
+
 void typeInto(QWidget* editor, const QString& text) {
     editor->setFocus();
     MainWindowFixture::commitText(editor, text);

@@ -41,5 +41,7 @@ private:
 
 // The titles the list shows, in order.
 QStringList titles(TMainFm& w);
+// What the error box says when a save to `path` failed for `reason`.
+QString saveFailure(const QString& path, const QString& reason);
 // Gives the editor the focus and types the text as an input method commits it.
 void typeInto(QWidget* editor, const QString& text);
