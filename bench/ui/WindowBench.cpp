@@ -1,6 +1,8 @@
 // The real main window, offscreen: opening a memo file of about 1, 10 and 100 MB until
 // its list is filled and drawn, beside a plain read of the same file; storing one entry
-// into, and deleting the first of, a document of 270,000 entries as the user does.
+// into, and deleting the first of, a document of 270,000 entries as the user does;
+// showing an entry of 10 MB whose one line has no place to break, beside one of
+// ordinary lines.
 #include "BenchFiles.h"
 #include "BenchRatios.h"
 #include "BenchSizes.h"
@@ -18,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +129,48 @@ void BM_Ui_DeleteFirstEntry(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(w->document().entryCount());
 }
 
+// Showing an entry as the user does: chosen in the list, the editor laid out and drawn.
+// The file holds the entry (a title, then 10 MB) and a small one, shown between two
+// iterations so that each shows the large one afresh.
+void showLargeEntry(benchmark::State& state, const std::string& body) {
+    QTemporaryDir dir;
+    const fs::path path = toPath(dir.filePath(QStringLiteral("large.txt")));
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "large\r\n" << body << "\r\n\r\nsmall\r\n\r\n";
+    }
+    Window w;
+    w.open(path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->selectEntry(1);
+        w.settle();
+        state.ResumeTiming();
+        w->selectEntry(0);
+        QCoreApplication::processEvents();
+        w->REdit->viewport()->repaint();
+    }
+    if (w->REdit->toPlainText().size() < 1000)
+        state.SkipWithError("the entry was not shown");
+}
+
+constexpr std::size_t kLargeEntryBytes = std::size_t{10} << 20;
+
+// One line of 10 MB without a place to break (shown in part, wrapped anywhere).
+void BM_Ui_ShowUnbreakableLine(benchmark::State& state) {
+    showLargeEntry(state, std::string(kLargeEntryBytes, 'x'));
+}
+
+// The baseline: 10 MB of ordinary lines of 100 characters in words.
+void BM_Ui_ShowOrdinaryLines(benchmark::State& state) {
+    std::string body;
+    body.reserve(kLargeEntryBytes + 128);
+    while (body.size() < kLargeEntryBytes)
+        body += "the quick brown fox jumps over the lazy dog and on it goes, line by line, "
+                "to fill up a hundred.\r\n";
+    showLargeEntry(state, body);
+}
+
 const bool kRatios = [] {
     for (const int mb : kBenchSizesMb) {
         addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
@@ -132,6 +178,9 @@ const bool kRatios = [] {
     }
     addBenchRatio({"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
     addBenchRatio({"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
+    addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
+                   "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
+    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine", "", 2000.0});
     return true;
 }();
 
@@ -141,5 +190,7 @@ BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Ui_Open)->Apply(benchSizes);
 BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_ShowUnbreakableLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void closeBenchWindows() { g_largeWindow.reset(); }

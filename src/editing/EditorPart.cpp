@@ -48,7 +48,7 @@ std::string EditorPart::shownPart(std::string_view bytes) {
         const std::size_t room = maxEntryBytes - shown.size();
         const std::size_t lineEndBytes = lineBreakLength(bytes, end);
         const std::string_view line = bytes.substr(at, end - at);
-        const std::string_view kept = ShiftJisBytes::prefix(line, std::min(maxLineBytes, room));
+        const std::string_view kept = ShiftJisBytes::prefix(line, std::min(shownLineBytes, room));
         shown.append(kept);
         if (kept.size() < line.size() && shown.size() >= maxEntryBytes)
             break;

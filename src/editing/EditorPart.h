@@ -9,7 +9,7 @@
 // lays out, so a line of tens of millions of characters crashes it and a text of
 // hundreds of millions exhausts memory long before. An entry within both limits below
 // is shown whole and can be edited. Any other is shown read-only and cut: each line to
-// its first maxLineBytes, the whole to its first maxEntryBytes; its bytes stay as they
+// its first shownLineBytes, the whole to its first maxEntryBytes; its bytes stay as they
 // are, and a save writes them whole.
 class EditorPart {
 public:
@@ -17,6 +17,9 @@ public:
     static constexpr std::size_t maxLineBytes = std::size_t{1} << 20;
     // All lines together.
     static constexpr std::size_t maxEntryBytes = std::size_t{64} << 20;
+    // What is shown of a line too long to edit: a start to read, quick to lay out (a
+    // line the editor lays out whole is laid out again when its scroll bar appears).
+    static constexpr std::size_t shownLineBytes = std::size_t{256} << 10;
 
     enum class Fit {
         Whole,       // shown whole, editable
@@ -26,7 +29,7 @@ public:
     // A line ends at a CR or an LF, as the editor shows it.
     static Fit fit(std::string_view bytes);
 
-    // What a read-only editor shows of `bytes`: its lines, each cut to maxLineBytes, up to
-    // maxEntryBytes in all, never half a double-byte character.
+    // What a read-only editor shows of `bytes`: its lines, each cut to shownLineBytes, up
+    // to maxEntryBytes in all, never half a double-byte character.
     static std::string shownPart(std::string_view bytes);
 };

@@ -8,16 +8,17 @@ namespace {
 
 using Fit = EditorPart::Fit;
 constexpr std::size_t kLine = EditorPart::maxLineBytes;
+constexpr std::size_t kShown = EditorPart::shownLineBytes;
 
 std::string xs(std::size_t n) { return std::string(n, 'x'); }
 
 } // namespace
 
 // Which entries the editor takes whole, and what it shows of the others: each line cut
-// to the line limit on a character boundary, its line end kept, all of it within the
+// to its shown start on a character boundary, its line end kept, all of it within the
 // entry limit. Any of CR, LF and CR LF ends a line, as the editor shows them.
 TEST(EditorPart, TakesWhatTheEditorCanLayOutAndCutsTheRest) {
-    // A double-byte character (あ) across the line limit is left out whole.
+    // A double-byte character (あ) across the cut is left out whole.
     const std::string pairs = "x" + [] {
         std::string s;
         while (s.size() < kLine + 2)
@@ -35,11 +36,11 @@ TEST(EditorPart, TakesWhatTheEditorCanLayOutAndCutsTheRest) {
         {"short lines", "a\r\nb\nc\rd", Fit::Whole, ""},
         {"a line of the limit", xs(kLine) + "\r\n", Fit::Whole, ""},
         {"lines of the limit under every line end", xs(kLine) + "\n" + xs(kLine) + "\r" + xs(kLine), Fit::Whole, ""},
-        {"a line over the limit", "T\r\n" + xs(kLine + 1) + "\r\nend\r\n", Fit::LineTooLong,
-         "T\r\n" + xs(kLine) + "\r\nend\r\n"},
+        {"a line over the limit", "T\r\n" + xs(kLine + 1) + "\r\n" + xs(kShown + 1) + "\r\nend\r\n",
+         Fit::LineTooLong, "T\r\n" + xs(kShown) + "\r\n" + xs(kShown) + "\r\nend\r\n"},
         {"a last line over the limit, without a line end", "T\n" + xs(kLine + 7), Fit::LineTooLong,
-         "T\n" + xs(kLine)},
-        {"a double-byte character across the limit", pairs, Fit::LineTooLong, pairs.substr(0, kLine - 1)},
+         "T\n" + xs(kShown)},
+        {"a double-byte character across the cut", pairs, Fit::LineTooLong, pairs.substr(0, kShown - 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,5 +65,5 @@ TEST(EditorPart, ATextOverTheEntryLimitShowsItsStartWithinIt) {
     // Its long lines are cut as well.
     const std::string longLines = xs(kLine * 3) + "\n" + xs(EditorPart::maxEntryBytes);
     const std::string part = EditorPart::shownPart(longLines);
-    EXPECT_TRUE(part == xs(kLine) + "\n" + xs(kLine));
+    EXPECT_TRUE(part == xs(kShown) + "\n" + xs(kShown));
 }

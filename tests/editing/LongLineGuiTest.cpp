@@ -59,7 +59,7 @@ TEST(LongLines, AnEntryTheEditorCannotTakeIsShownInPartReadOnly) {
         EXPECT_EQ(f.ui.messages, QStringList({TMainFm::shownPartMessage(c.fit)}));
         EXPECT_TRUE(w.REdit->isReadOnly());
         const QString shown = w.REdit->toPlainText();
-        EXPECT_EQ(shown.size(), static_cast<qsizetype>(2 + EditorPart::maxLineBytes + 1 + 5));
+        EXPECT_EQ(shown.size(), static_cast<qsizetype>(2 + EditorPart::shownLineBytes + 1 + 5));
         EXPECT_TRUE(shown.startsWith(QStringLiteral("T\nxxx")));
         EXPECT_TRUE(shown.endsWith(QStringLiteral("xxx\ntail\n")));
 
