@@ -461,7 +461,9 @@ public:
         if (made.empty() && isRefusal(error)) {
             const fs::path elsewhere = FileIo::backupFolder();
             std::error_code ignored;
-            fs::create_directories(elsewhere, ignored);
+            // The backups hold the user's text: for the user alone.
+            if (fs::create_directories(elsewhere, ignored))
+                fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace, ignored);
             removeLeftovers(elsewhere);
             made = createTemporary(elsewhere, m_fd, error, O_RDWR);
         }

@@ -44,7 +44,8 @@ TEST(LongLines, AnEntryTheEditorCannotTakeIsShownInPartReadOnly) {
     };
     const Case cases[] = {
         {"just over the editor's line limit", EditorPart::maxLineBytes + 5, EditorPart::Fit::LineTooLong},
-        // Beyond what the text layout's sizes can hold: this crashed the window.
+        // Beyond what the text layout's 32-bit sizes can hold: it spent over a minute
+        // and gigabytes on it before showing nothing sensible.
         {"80 million characters", 80'000'000, EditorPart::Fit::TooLarge},
     };
     for (const Case& c : cases) {
