@@ -1,5 +1,5 @@
 // A settings file of 100 MB: what start-up reads (twenty keys through one object) and
-// what opening the file menu does when the history does not change. The bulk sits
+// what opening the file menu does when the history does not change, and when it does. The bulk sits
 // either in a section nobody asks for or in the middle of the sections that are read.
 #include "files/HistoryList.h"
 #include "platform/FileIo.h"
@@ -88,5 +88,18 @@ void BM_HistoryRebuildWithoutChange(benchmark::State& state) {
         benchmark::DoNotOptimize(HistoryList(folder.file()).update("/memo/0.txt"));
 }
 BENCHMARK(BM_HistoryRebuildWithoutChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the file menu after another document was opened: the ten keys change, and the
+// file is rewritten (once, synced).
+void BM_HistoryRebuildWithChange(benchmark::State& state) {
+    BenchFolder folder;
+    FileIo::replaceAtomically(folder.file(), settingsFile(state.range(0) != 0));
+    bool other = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(HistoryList(folder.file()).update(other ? "/memo/a.txt" : "/memo/b.txt"));
+        other = !other;
+    }
+}
+BENCHMARK(BM_HistoryRebuildWithChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
