@@ -71,6 +71,10 @@ public:
     // kept and the error names it. A save killed while it writes in place leaves the
     // backup, a whole copy of the old text, behind.
     //
+    // On Windows the system's own replace (ReplaceFile) keeps the file's attributes,
+    // security (owner and access list) and other streams; there is no save in place, so
+    // the other names of a file of several hard links keep the old text.
+    //
     // Returns the stamp of the file as written.
     static FileStamp replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
 
