@@ -16,6 +16,20 @@ const QString kMemoFilter = QStringLiteral(
     "txt (テキスト)|*.txt|log (Logファイル)|*.log|pas (Delphiファイル)|*.pas|"
     "flm (Folimarファイル)|*.flm|ini (INIファイル)|*.ini|all (すべてのファイル)|*.*");
 
+// An entry holding a 0x1A (a scrambled file can bring one) would end a plain file's
+// text there and hide every later entry on reading. Such an entry refuses the save,
+// named by its title, before anything is asked or written.
+bool refusesPlainSave(TMainFm& w) {
+    const std::optional<std::size_t> entry = w.document().entryThatWouldEndTheText();
+    if (!entry)
+        return false;
+    w.uiServices().showMessage(
+        &w, quotedTitle(w.document().entry(*entry).Title) +
+                QStringLiteral("は保存できません。\r\n"
+                               "ファイルの終わりを表す制御文字 (Ctrl+Z) が含まれています。"));
+    return true;
+}
+
 } // namespace
 
 QString TMainFm::memoFilter() { return kMemoFilter; }
@@ -118,6 +132,8 @@ void TMainFm::ReloadFile() {
 bool TMainFm::saveDocument() {
     if (FileName.isEmpty())
         return saveDocumentAs();
+    if (refusesPlainSave(*this))
+        return false;
     if (hasScrambledExtension(FileName) &&
         m_ui.messageBox(this, QStringLiteral("拡張子が暗号化ファイルです。\r\nこのまま保存しますか？"),
                         UiServices::MessageType::Warning,
@@ -155,6 +171,8 @@ bool TMainFm::mayOverwrite(const QString& fileName) {
 }
 
 bool TMainFm::saveDocumentAs() {
+    if (refusesPlainSave(*this))
+        return false;
     SaveDialog1.filter = kMemoFilter;
     SaveDialog1.defaultExt = QStringLiteral("txt");
     const std::optional<QString> chosen = m_ui.saveFileName(this, SaveDialog1);

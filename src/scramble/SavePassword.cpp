@@ -22,7 +22,7 @@ SavePasswordResult SavePassword(const PasswordFields& fields,
     if (!stored.empty()) {
         std::string passKey;
         if (!isDigestPassword(stored)) {
-            passKey = ScrambleKeys::load(settingsFile).keys.passKey;
+            passKey = ScrambleKeys::load(settingsFile).passKey;
             if (!ScrambleKeys::isUsablePassKey(passKey))
                 return {Outcome::BadPassKey, ScrambleKeys::passKeyMessage};
         }
