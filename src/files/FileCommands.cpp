@@ -2,6 +2,7 @@
 #include "app/UMain.h"
 
 #include "platform/QtText.h"
+#include "platform/UnaskedWrite.h"
 #include "platform/WorkFeedback.h"
 
 #include <QAction>
@@ -198,12 +199,10 @@ void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
 bool TMainFm::FormClose() {
     if (!askUnsavedChanges())
         return false;
-    try {
-        SaveFormGeometry();
-    } catch (const std::exception& e) {
-        // The window closes all the same; the user learns that the geometry was not kept.
-        m_ui.showError(this, QString::fromUtf8(e.what()));
-    }
+    // The window closes all the same; the user learns, once a run, that the geometry
+    // was not kept.
+    UnaskedWrite::run(m_options.settingsFile, [this] { SaveFormGeometry(); },
+                      [this](const std::string& message) { m_ui.showError(this, QString::fromUtf8(message)); });
     changeEntries([this] { m_document.clearEntries(); });
     return true;
 }

@@ -6,8 +6,6 @@
 #include "platform/ShiftJisBytes.h"
 
 #include <cstdint>
-#include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -224,14 +222,6 @@ std::string withValue(std::string_view data, const Location& found, std::string_
     return result;
 }
 
-// Files found unreadable and already reported in this run of the program.
-bool firstReportOfUnreadable(const std::filesystem::path& path) {
-    static std::mutex mutex;
-    static std::set<std::filesystem::path> reported;
-    const std::lock_guard lock(mutex);
-    return reported.insert(path).second;
-}
-
 } // namespace
 
 struct IniFile::Contents {
@@ -304,13 +294,10 @@ std::string IniFile::storedForm(std::string_view value) {
 
 void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
     Contents& file = contents();
-    if (file.unreadable) {
-        // Replacing it would lose whatever it holds. Said once: every File-menu opening
-        // would say it again otherwise.
-        if (firstReportOfUnreadable(m_path))
-            throw IniWriteError(m_path);
-        return;
-    }
+    // Replacing it would lose whatever it holds. How often the user hears of it is the
+    // caller's rule (UnaskedWrite).
+    if (file.unreadable)
+        throw IniWriteError(m_path);
     const std::string stored = storedForm(value);
     const Location found = file.locate(section, key);
     // The value is already there: nothing to write, as with the system's own writer.
