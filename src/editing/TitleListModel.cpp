@@ -1,6 +1,7 @@
 #include "editing/TitleListModel.h"
 
 #include "platform/QtText.h"
+#include "platform/ShiftJisBytes.h"
 
 TitleListModel::TitleListModel(MemoDocument& document, QObject* parent)
     : QAbstractListModel(parent), m_document(document) {
@@ -26,8 +27,12 @@ QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 ||
         static_cast<std::size_t>(index.row()) >= m_document.entryCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return fromCp932(m_document.entry(static_cast<std::size_t>(index.row())).Title);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        // No character takes more than two bytes.
+        const std::string_view title = ShiftJisBytes::prefix(
+            m_document.entry(static_cast<std::size_t>(index.row())).Title, 2 * shownTitleChars);
+        return fromCp932(title).left(shownTitleChars);
+    }
     return {};
 }
 
