@@ -207,31 +207,29 @@ bool ShownBytes::undoesRedraw(const Shown& editor) const {
 }
 
 std::string ShownBytes::spliced(std::string_view old, std::size_t start,
-                                std::span<const std::uint8_t> removed, std::u16string_view added,
+                                std::u16string_view removed,
+                                std::span<const std::uint8_t> lengths, std::u16string_view added,
                                 char16_t before) {
     // Where each removed unit starts, and whether any has a form of its own to keep:
     // without one, encoding the whole span afresh gives the same bytes.
     std::vector<std::size_t> offsets(removed.size() + 1, start);
     std::vector<bool> kept(removed.size());
-    std::u16string removedText(removed.size(), u'\0');
     bool anyKept = false;
     for (std::size_t i = 0; i < removed.size(); ++i) {
-        const Unit u = unitAt(old, offsets[i]);
-        removedText[i] = u.shown;
-        kept[i] = isOwnForm(old, offsets[i], u);
+        kept[i] = isOwnForm(old, offsets[i], {removed[i], lengths[i]});
         anyKept = anyKept || kept[i];
-        offsets[i + 1] = offsets[i] + removed[i];
+        offsets[i + 1] = offsets[i] + lengths[i];
     }
     if (!anyKept)
         return encodeTyped(added, before);
 
-    const std::vector<std::uint32_t> match = SpanMatch::of(removedText, added, kept);
+    const std::vector<std::uint32_t> match = SpanMatch::of(removed, added, kept);
     std::string put;
     put.reserve(added.size() * 2);
     for (std::size_t i = 0; i < added.size();) {
         if (match[i] != SpanMatch::none) {
             const std::size_t unit = match[i];
-            put.append(old.substr(offsets[unit], removed[unit]));
+            put.append(old.substr(offsets[unit], lengths[unit]));
             before = added[i++];
             continue;
         }
@@ -301,7 +299,8 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
 
     // The bytes: the removed characters' bytes go, the added characters' bytes come.
     // Characters of the span that only stayed or moved keep their own bytes.
-    const std::string put = spliced(old, start, {lengths.data() + head, cut}, text, previous);
+    const std::string put = spliced(old, start, std::u16string_view(removedText).substr(head, cut),
+                                    {lengths.data() + head, cut}, text, previous);
     const std::size_t removedBytes = end - start;
     bytes.replace(start, removedBytes, put);
     const std::string_view now = bytes.bytes();
