@@ -272,8 +272,17 @@ std::size_t ByteSearch::findWith(std::string_view body) const {
 std::optional<std::size_t> ByteSearch::firstEntry(
     std::size_t start, std::size_t count,
     const std::function<std::string_view(std::size_t)>& bodyAt) const {
-    for (std::size_t i = start; i < count; ++i)
-        if (occursIn(bodyAt(i)))
-            return i;
-    return std::nullopt;
+    // The kind of search is chosen once for all the entries.
+    const auto over = [&](auto find) -> std::optional<std::size_t> {
+        for (std::size_t i = start; i < count; ++i)
+            if (find(bodyAt(i)) != npos)
+                return i;
+        return std::nullopt;
+    };
+    switch (m_probes.size()) {
+    case 0: return std::nullopt;
+    case 1: return over([this](std::string_view body) { return findWith<1>(body); });
+    case 2: return over([this](std::string_view body) { return findWith<2>(body); });
+    default: return over([this](std::string_view body) { return findWith<3>(body); });
+    }
 }
