@@ -1,8 +1,9 @@
 #pragma once
 
 // Generated memo files for the benchmarks, made once per run in a temporary folder that
-// goes with the process: documents of about 1, 10 and 100 MB, and one of a given number
-// of entries, each entry followed by an empty line as the program writes them.
+// goes with the process: documents of about 1, 10 and 100 MB, one of a given number of
+// entries, each entry followed by an empty line as the program writes them, and one
+// that is a single line.
 
 #include "BenchText.h"
 
@@ -41,6 +42,20 @@ public:
         if (!m_files.count(key))
             // About 470 bytes an entry: a little more text than it takes.
             m_files[key] = write(key, makeBenchBodies(entries * 500), entries);
+        return m_files[key];
+    }
+    // A document of about `megabytes` MB that is a single line: one entry, whose title
+    // is the whole line.
+    const std::filesystem::path& memoOneLine(int megabytes) {
+        const std::string key = std::to_string(megabytes) + "mb-one-line";
+        if (!m_files.count(key)) {
+            std::string line;
+            for (const std::string& body : makeBenchBodies(static_cast<std::size_t>(megabytes) << 20))
+                for (const char c : body)
+                    line.push_back(c == '\r' || c == '\n' ? ' ' : c);
+            line += "\r\n"; // the body's line end; the empty line follows
+            m_files[key] = write(key, {line}, 0);
+        }
         return m_files[key];
     }
     // A path to write to, beside the documents.

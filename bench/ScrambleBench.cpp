@@ -92,7 +92,7 @@ void BM_Scramble_DecodeFile(benchmark::State& state) {
             ScrambleKeys::fileKeyDefault)
             .bytes;
     for (auto _ : state) {
-        std::string text = ScrambledFile::decode(file, ScrambleKeys::fileKeyDefault);
+        std::string text = ScrambledFile::decode(file, ScrambleKeys::fileKeyDefault).text;
         benchmark::DoNotOptimize(text.data());
     }
     setBytes(state, file.size());

@@ -204,6 +204,9 @@ bool build(Tables& t) {
         {0x8192, 0x00A3},  // POUND SIGN
         {0x81CA, 0x00AC},  // NOT SIGN
         {0x815C, 0x2014},  // EM DASH
+        // Where code page 932 keeps them: a Japanese keyboard's yen key sends U+00A5.
+        {0x005C, 0x00A5},  // YEN SIGN
+        {0x007E, 0x203E},  // OVERLINE
     };
     for (const Known& v : variants) {
         if (t.encode[v.c] == 0)

@@ -1,8 +1,9 @@
 // The real main window, offscreen: opening a memo file of about 1, 10 and 100 MB until
-// its list is filled and drawn, beside a plain read of the same file; storing one entry
-// into, and deleting the first of, a document of 270,000 entries as the user does;
-// showing an entry of 10 MB whose one line has no place to break, beside one of
-// ordinary lines.
+// its list is filled and drawn, beside a plain read of the same file; opening a 10 MB
+// file that is one line (its one title is all of it) beside the 10 MB file of short
+// lines; storing one entry into, and deleting the first of, a document of 270,000
+// entries as the user does; showing an entry of 10 MB whose one line has no place to
+// break, beside one of ordinary lines.
 #include "BenchFiles.h"
 #include "BenchRatios.h"
 #include "BenchSizes.h"
@@ -84,6 +85,17 @@ void BM_Ui_Open(benchmark::State& state) {
         w.open(path);
     state.counters["entries"] = static_cast<double>(w->document().entryCount());
     if (w.ui().errors.size() > 0)
+        state.SkipWithError("the open failed");
+}
+
+// A file of one line of about 10 MB: its title is the whole line.
+void BM_Ui_OpenOneLine(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memoOneLine(static_cast<int>(state.range(0)));
+    Window w;
+    for (auto _ : state)
+        w.open(path);
+    if (w.ui().errors.size() > 0 || w.ui().unexpected > 0 || w->document().entryCount() != 1 ||
+        w->IsModified())
         state.SkipWithError("the open failed");
 }
 
@@ -176,6 +188,8 @@ const bool kRatios = [] {
         addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
                        withSize("BM_Ui_Open", mb), withSize("BM_Ui_Baseline_CatRead", mb), 4.0});
     }
+    addBenchRatio({"open a file of one line (the title is all of it), until drawn", "10 MB",
+                   "BM_Ui_OpenOneLine/10", "BM_Ui_Open/10", 2.0});
     addBenchRatio({"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
     addBenchRatio({"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
     addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
@@ -188,6 +202,7 @@ const bool kRatios = [] {
 
 BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Ui_Open)->Apply(benchSizes);
+BENCHMARK(BM_Ui_OpenOneLine)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_ShowUnbreakableLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -135,7 +135,17 @@ void MemoDocument::emptyFileLines() {
     if (m_fileLines) {
         m_fileLines->clear();
         m_trailer = {};
+        m_scrambledTrailer.clear();
     }
+}
+
+std::optional<std::size_t> MemoDocument::entryThatWouldEndTheText() const {
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        const std::string_view body = m_entries[m_order[i]].Body;
+        if (std::memchr(body.data(), 0x1A, body.size()))
+            return i;
+    }
+    return std::nullopt;
 }
 
 FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const Progress& progress) {
@@ -177,6 +187,7 @@ FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const P
         trailer = {block, all.substr(end, size - end)};
     m_fileLines = FileLines::fromScannedText({block, all}, text, scanner.takeEntries());
     m_trailer = std::move(trailer);
+    m_scrambledTrailer.clear();
     return stamp;
 }
 

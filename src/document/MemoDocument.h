@@ -70,19 +70,26 @@ public:
     // Empties FileLines when it exists (it goes on existing), and the trailer with it;
     // never creates it.
     void emptyFileLines();
-    // FileLines of a document read from elsewhere (a scrambled file), which has no
-    // trailer of its own.
-    void setFileLines(FileLines lines) {
+    // FileLines of a document read from a scrambled file, and that file's bytes from its
+    // first 0x1A on, which scrambled saves write back.
+    void setFileLines(FileLines lines, std::string scrambledTrailer = {}) {
         m_fileLines = std::move(lines);
         m_trailer = {};
+        m_scrambledTrailer = std::move(scrambledTrailer);
     }
-    // The entries, as written, become FileLines; the trailer stays for later plain
-    // saves (a scrambled file, written by its own format, holds no trailer).
+    // The entries, as written, become FileLines; both trailers stay for later saves.
     void setFileLinesFromEntries();
 
-    // The file's bytes from its first 0x1A on, which are not text: kept as they were
-    // read and written back after the entries.
+    // The plain file's bytes from its first 0x1A on, which are not text: kept as they
+    // were read and written back after the entries by plain saves. A scrambled file's
+    // are kept apart, for scrambled saves: each format keeps its own file's.
     std::string_view trailer() const { return m_trailer.bytes; }
+    std::string_view scrambledTrailer() const { return m_scrambledTrailer; }
+
+    // The first entry whose bytes hold a 0x1A: written to a plain file it would end the
+    // file's text there and hide every later entry, so a plain save must refuse it.
+    // (Only a scrambled file can bring one.)
+    std::optional<std::size_t> entryThatWouldEndTheText() const;
 
     // --- the document's file operations ---
     // Told how far a read or a write has come: bytes done, of how many.
@@ -130,5 +137,6 @@ private:
     std::vector<KeptBytes> m_blocks;
     std::optional<FileLines> m_fileLines;
     KeptBytes m_trailer;
+    std::string m_scrambledTrailer;
     Observer* m_observer = nullptr;
 };

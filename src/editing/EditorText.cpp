@@ -1,8 +1,11 @@
 #include "editing/EditorText.h"
 
+#include "platform/BusyCursor.h"
+
 #include <algorithm>
 #include <cstddef>
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,7 +33,24 @@ void EditorText::show(std::string_view bytes) {
     m_redraw.reset();
     m_undoAgain = false;
     m_redrawUndone = false;
-    m_editor->setPlainText(toQString(m_map.show(bytes)));
+    if (bytes.size() < kLargeText) {
+        m_editor->setPlainText(toQString(m_map.show(bytes)));
+    } else {
+        // Laying out a large text takes a moment: it is done under the busy cursor, and
+        // all of it now. The editor would otherwise lay it out a second time once the
+        // window is idle again, at the width left by the vertical scroll bar the text
+        // turns out to need; a wrapped text this large needs one, so it is there first.
+        const BusyCursor busy;
+        const Qt::ScrollBarPolicy vertical = m_editor->verticalScrollBarPolicy();
+        const bool wraps = m_editor->lineWrapMode() != QPlainTextEdit::NoWrap;
+        if (wraps)
+            m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_editor->setPlainText(toQString(m_map.show(bytes)));
+        // The editor fits its scroll bars to the new text in a call it queued to itself.
+        QCoreApplication::sendPostedEvents(m_editor, QEvent::MetaCall);
+        if (wraps)
+            m_editor->setVerticalScrollBarPolicy(vertical);
+    }
     m_undoSteps = m_editor->document()->availableUndoSteps();
 }
 

@@ -5,6 +5,7 @@
 #include "editing/ShownBytes.h"
 
 #include <QMetaObject>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -21,8 +22,10 @@ public:
     EditorText(const EditorText&) = delete;
     EditorText& operator=(const EditorText&) = delete;
 
-    // Shows `bytes`; the editor's undo history starts afresh.
+    // Shows `bytes`; the editor's undo history starts afresh. A large text is laid out
+    // under the busy cursor, and completely before this returns.
     void show(std::string_view bytes);
+    static constexpr std::size_t kLargeText = 256 * 1024;
     // Applies the change the editor reported (its document's contentsChange) to
     // `target`, which holds the bytes shown.
     void apply(EditedBytes& target, int position, int removed, int added);

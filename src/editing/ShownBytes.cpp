@@ -1,5 +1,6 @@
 #include "editing/ShownBytes.h"
 
+#include "editing/SpanMatch.h"
 #include "platform/ShiftJis.h"
 
 #include <algorithm>
@@ -10,6 +11,18 @@ namespace {
 bool isLeadByteEscape(char16_t c) {
     return c >= ShiftJis::escapeBase && c < ShiftJis::escapeBase + 0x80 &&
            ShiftJis::isLeadByte(static_cast<unsigned char>(0x80 + (c - ShiftJis::escapeBase)));
+}
+
+// Whether the unit at `at` is stored otherwise than typing its character would store it:
+// a line end other than CR LF, or a character with several codes under another one.
+// Only such units lose something when encoded afresh.
+bool isOwnForm(std::string_view bytes, std::size_t at, const ShownBytes::Unit& unit) {
+    if (unit.shown == ShownBytes::kBreak)
+        return unit.length != 2;
+    if (unit.length != 2)
+        return false;
+    const unsigned code = static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+    return ShiftJis::codeOf(unit.shown) != code;
 }
 
 } // namespace
@@ -193,6 +206,43 @@ bool ShownBytes::undoesRedraw(const Shown& editor) const {
            editor.text(step.position, step.made.size()) == step.made;
 }
 
+std::string ShownBytes::spliced(std::string_view old, std::size_t start,
+                                std::u16string_view removed,
+                                std::span<const std::uint8_t> lengths, std::u16string_view added,
+                                char16_t before) {
+    // Where each removed unit starts, and whether any has a form of its own to keep:
+    // without one, encoding the whole span afresh gives the same bytes.
+    std::vector<std::size_t> offsets(removed.size() + 1, start);
+    std::vector<bool> kept(removed.size());
+    bool anyKept = false;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+        kept[i] = isOwnForm(old, offsets[i], {removed[i], lengths[i]});
+        anyKept = anyKept || kept[i];
+        offsets[i + 1] = offsets[i] + lengths[i];
+    }
+    if (!anyKept)
+        return encodeTyped(added, before);
+
+    const std::vector<std::uint32_t> match = SpanMatch::of(removed, added, kept);
+    std::string put;
+    put.reserve(added.size() * 2);
+    for (std::size_t i = 0; i < added.size();) {
+        if (match[i] != SpanMatch::none) {
+            const std::size_t unit = match[i];
+            put.append(old.substr(offsets[unit], lengths[unit]));
+            before = added[i++];
+            continue;
+        }
+        std::size_t run = i;
+        while (run < added.size() && match[run] == SpanMatch::none)
+            ++run;
+        put.append(encodeTyped(added.substr(i, run - i), before));
+        before = added[run - 1];
+        i = run;
+    }
+    return put;
+}
+
 std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size_t position,
                                                    std::size_t removed,
                                                    std::u16string_view added) {
@@ -228,6 +278,11 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
         ++tail;
     if (head == removed && head == added.size())
         return std::nullopt;
+    // A move (the span turned around a point, as a drag-move inside the text is
+    // reported) is matched over the whole span: its ends may read alike without being
+    // the same characters.
+    if (head + tail > 0 && SpanMatch::isMove(removedText, added))
+        head = tail = 0;
     for (std::size_t i = 0; i < head; ++i) {
         before = start;
         start += lengths[i];
@@ -243,7 +298,9 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
     std::string bytesBefore(old.substr(windowOffset, end - windowOffset));
 
     // The bytes: the removed characters' bytes go, the added characters' bytes come.
-    const std::string put = encodeTyped(text, previous);
+    // Characters of the span that only stayed or moved keep their own bytes.
+    const std::string put = spliced(old, start, std::u16string_view(removedText).substr(head, cut),
+                                    {lengths.data() + head, cut}, text, previous);
     const std::size_t removedBytes = end - start;
     bytes.replace(start, removedBytes, put);
     const std::string_view now = bytes.bytes();

@@ -3,8 +3,10 @@
 #include "editing/EditedBytes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +107,13 @@ private:
     void replaceUnits(std::string_view now, std::size_t position, std::size_t offset,
                       std::size_t oldUnits, std::size_t newUnits, std::size_t oldBytes,
                       std::size_t newBytes);
+    // The bytes for the `added` characters that replace the `removed` units (of
+    // `lengths` bytes each) standing in `old` from `start` on; `before` is the character
+    // before them. What the change kept (characters that stayed or only moved) keeps its
+    // bytes; the rest is encoded as typed.
+    static std::string spliced(std::string_view old, std::size_t start,
+                               std::u16string_view removed, std::span<const std::uint8_t> lengths,
+                               std::u16string_view added, char16_t before);
     // Puts a step's bytes back (`back`) or applies it again.
     void replay(EditedBytes& bytes, const Step& step, bool back);
 

@@ -27,12 +27,12 @@ QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 ||
         static_cast<std::size_t>(index.row()) >= m_document.entryCount())
         return {};
-    // A row shows the start of a title: a title of a whole file without a line end (a
-    // gigabyte, say) would cost that much again each time a row is drawn, and crashed
-    // the text layout.
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return fromCp932(ShiftJisBytes::prefix(m_document.entry(static_cast<std::size_t>(index.row())).Title,
-                                               shownTitleBytes));
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        // No character takes more than two bytes.
+        const std::string_view title = ShiftJisBytes::prefix(
+            m_document.entry(static_cast<std::size_t>(index.row())).Title, 2 * shownTitleChars);
+        return fromCp932(title).left(shownTitleChars);
+    }
     return {};
 }
 

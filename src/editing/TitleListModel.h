@@ -5,16 +5,17 @@
 #include <QAbstractListModel>
 
 // The title list's view of the document: one row per entry, its title as display text
-// (which screen readers read); the delegate paints it.
+// (which screen readers read); the delegate paints it. A title is given only as far as
+// a row can show it: one line of a file can be megabytes long, and laying it out whole
+// to paint a row took the window half a minute.
 class TitleListModel : public QAbstractListModel, private MemoDocument::Observer {
     Q_OBJECT
 public:
+    // Characters of a title given at most (a few screens' width).
+    static constexpr int shownTitleChars = 512;
+
     explicit TitleListModel(MemoDocument& document, QObject* parent = nullptr);
     ~TitleListModel() override;
-
-    // The most of a title a row shows (and a screen reader reads), in bytes: far more
-    // than a row is wide.
-    static constexpr std::size_t shownTitleBytes = 1024;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;

@@ -3,6 +3,7 @@
 
 #include "platform/IoError.h"
 #include "platform/QtText.h"
+#include "platform/UnaskedWrite.h"
 #include "platform/WorkFeedback.h"
 
 #include <QAction>
@@ -17,6 +18,20 @@ namespace {
 const QString kMemoFilter = QStringLiteral(
     "txt (テキスト)|*.txt|log (Logファイル)|*.log|pas (Delphiファイル)|*.pas|"
     "flm (Folimarファイル)|*.flm|ini (INIファイル)|*.ini|all (すべてのファイル)|*.*");
+
+// An entry holding a 0x1A (a scrambled file can bring one) would end a plain file's
+// text there and hide every later entry on reading. Such an entry refuses the save,
+// named by its title, before anything is asked or written.
+bool refusesPlainSave(TMainFm& w) {
+    const std::optional<std::size_t> entry = w.document().entryThatWouldEndTheText();
+    if (!entry)
+        return false;
+    w.uiServices().showMessage(
+        &w, quotedTitle(w.document().entry(*entry).Title) +
+                QStringLiteral("は保存できません。\r\n"
+                               "ファイルの終わりを表す制御文字 (Ctrl+Z) が含まれています。"));
+    return true;
+}
 
 } // namespace
 
@@ -120,6 +135,8 @@ void TMainFm::ReloadFile() {
 bool TMainFm::saveDocument() {
     if (FileName.isEmpty())
         return saveDocumentAs();
+    if (refusesPlainSave(*this))
+        return false;
     // A plain save under the scrambled extension writes text anyone can read: only a
     // deliberate Yes does that.
     if (hasScrambledExtension(FileName) &&
@@ -210,6 +227,8 @@ bool TMainFm::mayOverwrite(const QString& fileName) {
 }
 
 bool TMainFm::saveDocumentAs() {
+    if (refusesPlainSave(*this))
+        return false;
     SaveDialog1.filter = kMemoFilter;
     SaveDialog1.defaultExt = QStringLiteral("txt");
     SaveDialog1.caption.clear();
@@ -236,12 +255,10 @@ void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
 bool TMainFm::FormClose() {
     if (!askUnsavedChanges())
         return false;
-    try {
-        SaveFormGeometry();
-    } catch (const std::exception& e) {
-        // The window closes all the same; the user learns that the geometry was not kept.
-        m_ui.showError(this, QString::fromUtf8(e.what()));
-    }
+    // The window closes all the same; the user learns, once a run, that the geometry
+    // was not kept.
+    UnaskedWrite::run(m_options.settingsFile, [this] { SaveFormGeometry(); },
+                      [this](const std::string& message) { m_ui.showError(this, QString::fromUtf8(message)); });
     changeEntries([this] { m_document.clearEntries(); });
     return true;
 }

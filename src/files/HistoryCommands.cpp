@@ -3,6 +3,7 @@
 
 #include "files/HistoryList.h"
 #include "platform/QtText.h"
+#include "platform/UnaskedWrite.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,8 +29,14 @@ void TMainFm::UpdateHistory() {
     std::string current = toCp932(FileName);
     if (fromCp932(current) != FileName)
         current.clear();
-    const HistoryList::Slots stored =
-        HistoryList(m_options.historyFile).update(current, equalsIgnoringCase);
+    // Nobody asked for this write: a failure is told once a run. It ends the rebuild, with
+    // the submenu disabled.
+    HistoryList::Slots stored;
+    if (!UnaskedWrite::run(
+            m_options.historyFile,
+            [&] { stored = HistoryList(m_options.historyFile).update(current, equalsIgnoringCase); },
+            [this](const std::string& message) { m_ui.showError(this, QString::fromUtf8(message)); }))
+        return;
 
     bool any = false;
     for (std::size_t i = 0; i < stored.size(); ++i) {

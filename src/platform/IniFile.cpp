@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -283,14 +281,6 @@ std::optional<std::string> withValues(std::string_view data, const SectionSpan& 
     return result;
 }
 
-// Files found unreadable and already reported in this run of the program.
-bool firstReportOfUnreadable(const std::filesystem::path& path) {
-    static std::mutex mutex;
-    static std::set<std::filesystem::path> reported;
-    const std::lock_guard lock(mutex);
-    return reported.insert(path).second;
-}
-
 } // namespace
 
 struct IniFile::Contents {
@@ -378,13 +368,10 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
 void IniFile::writeStrings(std::string_view section,
                            std::span<const std::pair<std::string_view, std::string_view>> values) {
     Contents& file = contents();
-    if (file.unreadable) {
-        // Replacing it would lose whatever it holds. Said once: every File-menu opening
-        // would say it again otherwise.
-        if (firstReportOfUnreadable(m_path))
-            throw IniWriteError(m_path);
-        return;
-    }
+    // Replacing it would lose whatever it holds. How often the user hears of it is the
+    // caller's rule (UnaskedWrite).
+    if (file.unreadable)
+        throw IniWriteError(m_path);
     std::vector<Setting> settings;
     settings.reserve(values.size());
     for (const auto& [key, value] : values)

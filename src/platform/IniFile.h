@@ -39,9 +39,8 @@ public:
     // Creates the file, section and key as needed; replaces an existing value in place
     // and keeps every other byte. The value reads back as written: one with blanks at
     // either end, or with a quote at both ends, is stored in quotes. A refused write
-    // raises IniWriteError. A file that exists but cannot be read is never replaced: the
-    // first write to it in a run of the program raises IniWriteError, later ones are
-    // dropped, so the user hears of it once.
+    // raises IniWriteError, every time. A file that exists but cannot be read is never
+    // replaced: a write to it is refused.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, int value);
     // Several keys of one section (key, value) in one rewrite of the file, each as

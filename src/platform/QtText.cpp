@@ -1,6 +1,7 @@
 #include "platform/QtText.h"
 
 #include "platform/ShiftJis.h"
+#include "platform/ShiftJisBytes.h"
 
 QString fromCp932(std::string_view bytes) {
     const std::u16string text = ShiftJis::decode(bytes);
@@ -11,6 +12,13 @@ std::string toCp932(const QString& text) {
     return ShiftJis::encode(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                             static_cast<std::size_t>(text.size())));
+}
+
+QString quotedTitle(std::string_view title) {
+    const std::string_view shown = ShiftJisBytes::prefix(title, 40);
+    return QStringLiteral("「") + fromCp932(shown) +
+           (shown.size() < title.size() ? QStringLiteral("・・・") : QString()) +
+           QStringLiteral("」");
 }
 
 

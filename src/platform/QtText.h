@@ -9,6 +9,10 @@
 QString fromCp932(std::string_view bytes);
 std::string toCp932(const QString& text);
 
+// An entry named in a message by its title: "「", its first 40 bytes (whole
+// characters), "・・・" when that is not all of it, "」".
+QString quotedTitle(std::string_view title);
+
 // File names. A name is whatever the system holds, which need not be text: on Linux
 // the bytes of a name that are not UTF-8 (a Shift-JIS name from a Windows archive)
 // travel inside the QString as the lone surrogates U+DC80 + byte, so that

@@ -145,6 +145,21 @@ std::size_t ShiftJis::charCount(std::string_view bytes) {
     return i < size ? count + 1 : count;
 }
 
+std::uint16_t ShiftJis::codeOf(char16_t c) { return kCp932Encode[c]; }
+
+std::vector<std::uint16_t> ShiftJis::codesOf(char16_t c) {
+    std::vector<std::uint16_t> codes;
+    const std::uint16_t code = kCp932Encode[c];
+    if (code < 0x100 || kCp932DoubleByte[kCp932LeadRow[code >> 8] * 256u + (code & 0xFF)] != c)
+        return codes;
+    codes.push_back(code);
+    const std::uint32_t* end = kCp932Duplicates + kCp932DuplicateCount;
+    for (const std::uint32_t* d = std::lower_bound(kCp932Duplicates, end, std::uint32_t(c) << 16);
+         d != end && (*d >> 16) == c; ++d)
+        codes.push_back(static_cast<std::uint16_t>(*d & 0xFFFF));
+    return codes;
+}
+
 std::string ShiftJis::encode(std::u16string_view text) {
     const char16_t* in = text.data();
     const std::size_t size = text.size();

@@ -25,7 +25,7 @@ SavePasswordResult SavePassword(const PasswordFields& fields,
     if (!stored.empty() && !unusable) {
         std::string passKey;
         if (!isDigestPassword(stored)) {
-            passKey = ScrambleKeys::load(settingsFile).keys.passKey;
+            passKey = ScrambleKeys::load(settingsFile).passKey;
             if (!ScrambleKeys::isUsablePassKey(passKey))
                 return {Outcome::BadPassKey, ScrambleKeys::passKeyMessage};
         }

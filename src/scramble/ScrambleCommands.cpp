@@ -8,7 +8,6 @@
 #include "platform/IniWriteError.h"
 #include "platform/IoError.h"
 #include "platform/QtText.h"
-#include "platform/ShiftJisBytes.h"
 #include "platform/WorkFeedback.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
@@ -44,30 +43,40 @@ SecretBytes takePassword(std::optional<QString>& answer) {
     return SecretBytes::takeFrom(bytes);
 }
 
-// Names the entry by its title, cut short as the delete question does.
 QString cannotScrambleMessage(std::string_view title) {
-    const std::string_view shown = ShiftJisBytes::prefix(title, 40);
-    return QStringLiteral("「") + fromCp932(shown) +
-           (shown.size() < title.size() ? QStringLiteral("・・・") : QString()) +
-           QStringLiteral("」は暗号化して保存できません。\r\n"
+    return quotedTitle(title) +
+           QStringLiteral("は暗号化して保存できません。\r\n"
                           "暗号化すると改行などに変わってしまう制御文字が含まれています。");
 }
 
-// Both keys are checked before anything is read or written: a file scrambled with a
-// mistyped key could not be read back.
-std::optional<ScrambleKeys> usableKeys(TMainFm& window) {
-    ScrambleKeys::Loaded loaded = ScrambleKeys::load(window.options().settingsFile);
-    if (!loaded.ok()) {
-        window.uiServices().showMessage(&window, fromUtf8(loaded.error));
+// The keys, when those the command uses are usable: each is checked before anything is
+// read or written (a file scrambled with a mistyped key could not be read back), and
+// only where it is used. The password key reads only a stored password of the older
+// form.
+std::optional<ScrambleKeys> usableKeys(TMainFm& window, bool readsPassword) {
+    ScrambleKeys keys = ScrambleKeys::load(window.options().settingsFile);
+    std::string_view refused;
+    if (!ScrambleKeys::isUsableFileKey(keys.fileKey)) {
+        refused = ScrambleKeys::fileKeyMessage;
+    } else if (readsPassword && !ScrambleKeys::isUsablePassKey(keys.passKey)) {
+        namespace Keys = SettingsKeys::Option;
+        const std::string stored = IniFile(window.options().settingsFile)
+                                       .readString(Keys::section, Keys::pathWord,
+                                                   Keys::pathWordDefault);
+        if (!stored.empty() && !isDigestPassword(stored))
+            refused = ScrambleKeys::passKeyMessage;
+    }
+    if (!refused.empty()) {
+        window.uiServices().showMessage(&window, fromUtf8(refused));
         return std::nullopt;
     }
-    return std::move(loaded.keys);
+    return keys;
 }
 
 } // namespace
 
 void TMainFm::M_AngOpenClick() {
-    const std::optional<ScrambleKeys> keys = usableKeys(*this);
+    const std::optional<ScrambleKeys> keys = usableKeys(*this, true);
     if (!keys)
         return;
 
@@ -129,13 +138,14 @@ void TMainFm::M_AngOpenClick() {
         WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
         const QString fileName = fullPath(*chosen);
         FileStamp stamp;
-        FileLines lines = FileLines::fromWrittenText(
-            ScrambledFile::decode(FileIo::readAll(toPath(fileName), stamp), keys->fileKey));
+        ScrambledFile::Decoded decoded =
+            ScrambledFile::decode(FileIo::readAll(toPath(fileName), stamp), keys->fileKey);
+        FileLines lines = FileLines::fromWrittenText(std::move(decoded.text));
         if (EditMode == Mode::Add)
             M_ListCancelClick();
         FileName = fileName;
         setDiskState(FileName, stamp);
-        m_document.setFileLines(std::move(lines));
+        m_document.setFileLines(std::move(lines), std::move(decoded.trailer));
         clearAddEditor();
         REdit2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         changeEntries([this] { m_document.ParseDocument(); });
@@ -149,7 +159,7 @@ void TMainFm::M_AngOpenClick() {
 }
 
 void TMainFm::M_AngSaveClick() {
-    const std::optional<ScrambleKeys> keys = usableKeys(*this);
+    const std::optional<ScrambleKeys> keys = usableKeys(*this, false);
     if (!keys)
         return;
     if (FileName.isEmpty()) {
@@ -162,7 +172,7 @@ void TMainFm::M_AngSaveClick() {
     const MemoDocument& doc = m_document;
     ScrambledFile::Encoded encoded = ScrambledFile::encode(
         doc.entryCount(), [&doc](std::size_t i) -> std::string_view { return doc.entry(i).Body; },
-        keys->fileKey);
+        keys->fileKey, doc.scrambledTrailer());
     if (encoded.unreadableEntry) {
         m_ui.showMessage(this, cannotScrambleMessage(doc.entry(*encoded.unreadableEntry).Title));
         return;

@@ -23,11 +23,8 @@ bool ScrambleKeys::isUsableFileKey(std::string_view key) {
         return false;
     for (char c : key) {
         switch (c & 0x1F) {
-        case 'C' & 0x1F:
-        case 'D' & 0x1F:
         case 'G' & 0x1F:
         case 'P' & 0x1F:
-        case 'S' & 0x1F:
         case 'W' & 0x1F:
             return false;
         default:
@@ -37,17 +34,10 @@ bool ScrambleKeys::isUsableFileKey(std::string_view key) {
     return true;
 }
 
-ScrambleKeys::Loaded ScrambleKeys::load(const std::filesystem::path& settingsFile) {
+ScrambleKeys ScrambleKeys::load(const std::filesystem::path& settingsFile) {
     const IniFile settings(settingsFile);
-    Loaded loaded;
-    loaded.keys.fileKey = settings.readString(Keys::section, Keys::fileKey, fileKeyDefault);
-    loaded.keys.passKey = settings.readString(Keys::section, Keys::passKey, passKeyDefault);
-    if (!isUsableFileKey(loaded.keys.fileKey))
-        loaded.error.append(fileKeyMessage);
-    if (!isUsablePassKey(loaded.keys.passKey)) {
-        if (!loaded.error.empty())
-            loaded.error.push_back('\n');
-        loaded.error.append(passKeyMessage);
-    }
-    return loaded;
+    ScrambleKeys keys;
+    keys.fileKey = settings.readString(Keys::section, Keys::fileKey, fileKeyDefault);
+    keys.passKey = settings.readString(Keys::section, Keys::passKey, passKeyDefault);
+    return keys;
 }

@@ -1,7 +1,10 @@
 #include "scramble/ScrambledFile.h"
 
 #include "document/FileLines.h"
+#include "document/MemoDocument.h"
 #include "scramble/ScrambleKey.h"
+
+#include <cstring>
 
 namespace {
 
@@ -21,11 +24,11 @@ bool holdsLineBreakBytes(const char* bytes, std::size_t size) {
 
 ScrambledFile::Encoded ScrambledFile::encode(
     std::size_t count, const std::function<std::string_view(std::size_t)>& bodyAt,
-    std::string_view fileKey) {
+    std::string_view fileKey, std::string_view trailer) {
     const ScrambleKey key(fileKey);
-    std::size_t total = 0;
+    std::size_t total = trailer.size();
     for (std::size_t i = 0; i < count; ++i)
-        total += bodyAt(i).size() + 2;
+        total += bodyAt(i).size() + 4;
 
     Encoded encoded;
     std::string& out = encoded.bytes;
@@ -34,23 +37,32 @@ ScrambledFile::Encoded ScrambledFile::encode(
         const std::string_view body = bodyAt(i);
         const std::size_t at = out.size();
         out.append(body);
-        key.apply(out.data() + at, body.size(), out.data() + at);
-        if (holdsLineBreakBytes(out.data() + at, body.size())) {
+        out.append(MemoDocument::lineEndToComplete(body));
+        const std::size_t size = out.size() - at;
+        key.apply(out.data() + at, size, out.data() + at);
+        if (holdsLineBreakBytes(out.data() + at, size)) {
             out = std::string();
             encoded.unreadableEntry = i;
             return encoded;
         }
         out.append(kCrLf, 2);
     }
+    out.append(trailer);
     return encoded;
 }
 
-std::string ScrambledFile::decode(std::string fileBytes, std::string_view fileKey) {
+ScrambledFile::Decoded ScrambledFile::decode(std::string fileBytes, std::string_view fileKey) {
     const ScrambleKey key(fileKey);
+    Decoded decoded;
+    if (const void* eof = std::memchr(fileBytes.data(), 0x1A, fileBytes.size())) {
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(eof) - fileBytes.data());
+        decoded.trailer = fileBytes.substr(end);
+        fileBytes.resize(end);
+    }
     // The memo reader's line rules; each line is then unscrambled while it is still
     // in the cache from being copied.
     const FileLines lines = FileLines::fromFileContents(std::move(fileBytes));
-    std::string text;
+    std::string& text = decoded.text;
     text.reserve(lines.text().size());
     lines.forEach([&](std::string_view line) {
         const std::size_t at = text.size();
@@ -58,5 +70,5 @@ std::string ScrambledFile::decode(std::string fileBytes, std::string_view fileKe
         key.apply(text.data() + at, line.size(), text.data() + at);
         text.append(kCrLf, 2);
     });
-    return text;
+    return decoded;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ShiftJis.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -76,6 +77,7 @@ ByteSearch::ByteSearch(std::string_view needle, bool matchCase)
     : m_pattern(needle), m_fold(needle.size(), '\0'), m_charLength(needle.size(), '\0') {
     const PairTable& table = pairs();
     const auto* n = reinterpret_cast<const Byte*>(needle.data());
+    std::vector<bool> fixed(needle.size(), true);
     for (std::size_t j = 0; j < needle.size();) {
         const std::size_t length =
             j + 1 < needle.size() && table.isPair(n[j], n[j + 1]) ? 2 : 1;
@@ -84,6 +86,22 @@ ByteSearch::ByteSearch(std::string_view needle, bool matchCase)
             m_fold[j] = 0x20;
             m_pattern[j] = static_cast<char>(n[j] | 0x20);
         }
+        if (length == 2) {
+            const std::vector<std::uint16_t> codes =
+                ShiftJis::codesOf(ShiftJis::decodeAt(needle, j).unit);
+            if (codes.size() > 1) {
+                // Either byte may be anything here; the character's codes are checked
+                // as a whole.
+                Alternates slot{j, {}, std::min<std::size_t>(codes.size(), 3)};
+                std::copy_n(codes.begin(), slot.count, slot.codes.begin());
+                m_alternates.push_back(slot);
+                for (std::size_t k = j; k < j + 2; ++k) {
+                    m_fold[k] = static_cast<char>(0xFF);
+                    m_pattern[k] = static_cast<char>(0xFF);
+                    fixed[k] = false;
+                }
+            }
+        }
         j += length;
     }
     for (Byte b : needle)
@@ -91,12 +109,31 @@ ByteSearch::ByteSearch(std::string_view needle, bool matchCase)
 
     if (needle.empty())
         return;
-    m_probeFirst = 0;
-    m_probeLast = needle.size() - 1;
-    while (m_probeFirst < m_probeLast && isCommonByte(n[m_probeFirst]))
-        ++m_probeFirst;
-    while (m_probeLast > m_probeFirst && isCommonByte(n[m_probeLast]))
-        --m_probeLast;
+    std::vector<std::size_t> probeable;
+    for (std::size_t j = 0; j < needle.size(); ++j)
+        if (fixed[j])
+            probeable.push_back(j);
+    if (probeable.empty()) {
+        // Only characters with several codes: the candidates are where the first of them
+        // stands under one of its codes.
+        const Alternates& slot = m_alternates.front();
+        m_probeFirst = slot.at;
+        m_probeLast = slot.at + 1;
+        for (std::size_t c = 0; c < slot.count; ++c)
+            m_probes.push_back({static_cast<Byte>(slot.codes[c] >> 8), 0,
+                                static_cast<Byte>(slot.codes[c] & 0xFF), 0});
+        return;
+    }
+    std::size_t first = 0;
+    std::size_t last = probeable.size() - 1;
+    while (first < last && isCommonByte(n[probeable[first]]))
+        ++first;
+    while (last > first && isCommonByte(n[probeable[last]]))
+        --last;
+    m_probeFirst = probeable[first];
+    m_probeLast = probeable[last];
+    m_probes.push_back({static_cast<Byte>(m_pattern[m_probeFirst]), static_cast<Byte>(m_fold[m_probeFirst]),
+                        static_cast<Byte>(m_pattern[m_probeLast]), static_cast<Byte>(m_fold[m_probeLast])});
 }
 
 // A whole match at `pos` of the text whose bytes `at` gives (`size` of them, bytes
@@ -107,6 +144,12 @@ bool ByteSearch::matchesAt(const ByteAt& at, std::size_t size, std::size_t pos) 
     for (std::size_t j = 0; j < k; ++j)
         if (static_cast<Byte>(at(pos + j) | m_fold[j]) != static_cast<Byte>(m_pattern[j]))
             return false;
+    for (const Alternates& slot : m_alternates) {
+        const auto code = static_cast<std::uint16_t>(at(pos + slot.at) << 8 | at(pos + slot.at + 1));
+        if (std::find(slot.codes.begin(), slot.codes.begin() + static_cast<std::ptrdiff_t>(slot.count),
+                      code) == slot.codes.begin() + static_cast<std::ptrdiff_t>(slot.count))
+            return false;
+    }
     if (!m_hasLeadBytes)
         return true;
     // The text's characters over the match must be the needle's: the same starts, and
@@ -123,9 +166,17 @@ bool ByteSearch::matchesAt(const ByteAt& at, std::size_t size, std::size_t pos) 
 }
 
 std::size_t ByteSearch::find(std::string_view body) const {
+    switch (m_probes.size()) {
+    case 0: return npos; // an empty needle
+    case 1: return findWith<1>(body);
+    case 2: return findWith<2>(body);
+    default: return findWith<3>(body);
+    }
+}
+
+template <int Variants>
+std::size_t ByteSearch::findWith(std::string_view body) const {
     const std::size_t k = m_pattern.size();
-    if (k == 0)
-        return npos;
     const auto* text = reinterpret_cast<const Byte*>(body.data());
     const std::size_t size = body.size();
     std::size_t known = 0; // a position known to start a character
@@ -148,10 +199,15 @@ std::size_t ByteSearch::find(std::string_view body) const {
     // probe positions; only candidates are checked in full.
     const std::size_t firstAt = m_probeFirst;
     const std::size_t lastAt = m_probeLast;
-    const Byte first = static_cast<Byte>(m_pattern[firstAt]);
-    const Byte firstFold = static_cast<Byte>(m_fold[firstAt]);
-    const Byte last = static_cast<Byte>(m_pattern[lastAt]);
-    const Byte lastFold = static_cast<Byte>(m_fold[lastAt]);
+    std::array<Probe, Variants> probes;
+    std::copy_n(m_probes.begin(), Variants, probes.begin());
+    const auto isCandidate = [&](const Byte* p) {
+        bool any = false;
+        for (const Probe& probe : probes)
+            any = any || (static_cast<Byte>(p[firstAt] | probe.firstFold) == probe.first &&
+                          static_cast<Byte>(p[lastAt] | probe.lastFold) == probe.last);
+        return any;
+    };
     std::size_t pos = 0;
     if (size >= k) {
         const std::size_t lastStart = size - k;
@@ -159,16 +215,23 @@ std::size_t ByteSearch::find(std::string_view body) const {
         // 32 candidates at a time while every load stays inside the body.
         if (lastStart >= 31) {
             const std::size_t blockEnd = lastStart - 31;
-            const __m128i firstV = _mm_set1_epi8(static_cast<char>(first));
-            const __m128i firstF = _mm_set1_epi8(static_cast<char>(firstFold));
-            const __m128i lastV = _mm_set1_epi8(static_cast<char>(last));
-            const __m128i lastF = _mm_set1_epi8(static_cast<char>(lastFold));
+            __m128i v[Variants][4];
+            for (int i = 0; i < Variants; ++i) {
+                v[i][0] = _mm_set1_epi8(static_cast<char>(probes[i].first));
+                v[i][1] = _mm_set1_epi8(static_cast<char>(probes[i].firstFold));
+                v[i][2] = _mm_set1_epi8(static_cast<char>(probes[i].last));
+                v[i][3] = _mm_set1_epi8(static_cast<char>(probes[i].lastFold));
+            }
             const auto candidates = [&](const Byte* p) {
-                const __m128i a = _mm_or_si128(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + firstAt)), firstF);
-                const __m128i b = _mm_or_si128(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lastAt)), lastF);
-                return _mm_and_si128(_mm_cmpeq_epi8(a, firstV), _mm_cmpeq_epi8(b, lastV));
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + firstAt));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + lastAt));
+                __m128i found = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, v[0][1]), v[0][0]),
+                                              _mm_cmpeq_epi8(_mm_or_si128(b, v[0][3]), v[0][2]));
+                for (int i = 1; i < Variants; ++i)
+                    found = _mm_or_si128(
+                        found, _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, v[i][1]), v[i][0]),
+                                             _mm_cmpeq_epi8(_mm_or_si128(b, v[i][3]), v[i][2])));
+                return found;
             };
             const auto block = [&](std::size_t base, std::uint32_t keep) -> std::size_t {
                 const __m128i low = candidates(text + base);
@@ -196,8 +259,7 @@ std::size_t ByteSearch::find(std::string_view body) const {
         }
 #endif
         for (; pos <= lastStart; ++pos)
-            if (static_cast<Byte>(text[pos + firstAt] | firstFold) == first &&
-                static_cast<Byte>(text[pos + lastAt] | lastFold) == last && accept(pos))
+            if (isCandidate(text + pos) && accept(pos))
                 return pos;
     }
     // Matches that take in the CR or the LF after the body.
@@ -210,8 +272,17 @@ std::size_t ByteSearch::find(std::string_view body) const {
 std::optional<std::size_t> ByteSearch::firstEntry(
     std::size_t start, std::size_t count,
     const std::function<std::string_view(std::size_t)>& bodyAt) const {
-    for (std::size_t i = start; i < count; ++i)
-        if (occursIn(bodyAt(i)))
-            return i;
-    return std::nullopt;
+    // The kind of search is chosen once for all the entries.
+    const auto over = [&](auto find) -> std::optional<std::size_t> {
+        for (std::size_t i = start; i < count; ++i)
+            if (find(bodyAt(i)) != npos)
+                return i;
+        return std::nullopt;
+    };
+    switch (m_probes.size()) {
+    case 0: return std::nullopt;
+    case 1: return over([this](std::string_view body) { return findWith<1>(body); });
+    case 2: return over([this](std::string_view body) { return findWith<2>(body); });
+    default: return over([this](std::string_view body) { return findWith<3>(body); });
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,10 +110,16 @@ TEST(ShownBytes, EditsAreSplicedIntoTheBytes) {
          "a??b", u"a??b"},
         {"Ctrl+Z never enters the text", "ab", 1, 0, u"\u001A", "a?b", u"a?b"},
         {"a wave dash takes its stored form", "", 0, 0, u"\u301C", "\x81\x60", u"\uFF5E"},
+        // A Japanese keyboard's yen key sends U+00A5.
+        {"a yen sign and an overline are stored as 5C and 7E", "ab", 1, 0, u"\u00A5\u203E",
+         "a\\~b", u"a\\~b"},
         {"deleting a bare LF", "a\nb\r\n", 1, 1, u"", "ab\r\n", u"ab\u2029"},
         {"deleting across an undecodable byte", "x\x80y\xFD\r\n", 1, 2, u"", "x\xFD\r\n",
          u"x\uF7FD\u2029"},
-        {"pasting over a bare LF", "a\nb\r\n", 1, 1, u"X\u2029Y", "aX\r\nYb\r\n",
+        // A break of the pasted text takes the place of the break it replaced, and its bytes.
+        {"pasting over a bare LF", "a\nb\r\n", 1, 1, u"X\u2029Y", "aX\nYb\r\n",
+         u"aX\u2029Yb\u2029"},
+        {"pasting over plain text", "a b\r\n", 1, 1, u"X\u2029Y", "aX\r\nYb\r\n",
          u"aX\u2029Yb\u2029"},
         {"a lone lead byte pairs with a typed character", "\x81\r\n", 1, 0, u"A",
          "\x81" "A\r\n", u"\u3001\u2029"},
@@ -233,4 +240,125 @@ TEST(ShownBytes, RandomEditsAgreeWithAPlainModel) {
         states.pop_back();
     }
     EXPECT_EQ(e.bytes, text);
+}
+
+// One change that Qt reports over a span whose characters partly stay: a drag-move (the
+// moved text cut and put back elsewhere in one edit), a replaced span. Every character
+// that only moved or stayed keeps its own bytes; only what is really new is encoded.
+TEST(ShownBytes, AChangeOverASpanKeepsTheBytesOfEveryCharacterItKeeps) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t position;
+        std::size_t removed;
+        std::u16string added;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // mv moved past 纊 (ED40), ≒ (8790), a bare LF and a lone CR.
+        {"a drag-move forward past duplicate codes and odd line ends",
+         "mv\xED\x40\x87\x90\n\rz\r\n", 0, 6, u"\u7E8A\u2252\u2029\u2029mv",
+         "\xED\x40\x87\x90\n\rmvz\r\n"},
+        {"a drag-move backward keeps the moved text's codes and line ends",
+         "ab\xED\x40\n\xFA\x4A\rz", 0, 6, u"\u7E8A\u2029\u2160\u2029ab",
+         "\xED\x40\n\xFA\x4A\rabz"},
+        // a, LF, CR LF, b: one line of the file. Written as CR LF CR LF it would be an
+        // empty line, and the entry would split.
+        {"a bare LF before a CR LF stays a bare LF", "a\n\r\nb", 0, 4, u"ba\u2029\u2029",
+         "ba\n\r\n"},
+        {"a replaced span keeps the characters it did not replace", "a\xED\x40" "b\n", 0, 4,
+         u"x\u7E8Ay\u2029", "x\xED\x40y\n"},
+        {"a character typed into the span takes the usual code", "ab\xED\x40", 0, 3,
+         u"\u7E8Ax\u7E8A", "\xFA\x5C" "x\xED\x40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(c.bytes);
+        e.change(c.position, c.removed, c.added);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_EQ(e.bytes, c.expected);
+        const std::u16string first = Editor(c.bytes).text;
+        e.undoTo(first);
+        EXPECT_EQ(e.bytes, c.bytes);
+    }
+}
+
+// Large spans: a move of thousands of lines over thousands, and a long span replaced
+// by other text with one kept character inside. The work stays bounded, and the bytes
+// that stay are kept all the same.
+TEST(ShownBytes, LargeChangesOverASpanKeepTheBytesTheyKeep) {
+    std::string moved;
+    for (int i = 0; i < 3000; ++i)
+        moved += "\x87\x90\n";
+    std::string passed;
+    for (int i = 0; i < 3000; ++i)
+        passed += "ab\r\n";
+    {
+        Editor e(moved + passed + "end");
+        const std::u16string shownMoved = ShownBytes().show(moved);
+        const std::u16string shownPassed = ShownBytes().show(passed);
+        e.change(0, shownMoved.size() + shownPassed.size(), shownPassed + shownMoved);
+        EXPECT_TRUE(e.bytes == passed + moved + "end"); // too long to print
+    }
+    {
+        const std::string a(20000, 'a');
+        const std::u16string b(20000, u'b');
+        Editor e(a + "\xED\x40" + a);
+        e.change(0, 40001, b + u"\u7E8A" + b);
+        EXPECT_TRUE(e.bytes == std::string(20000, 'b') + "\xED\x40" + std::string(20000, 'b'));
+    }
+}
+
+// Random moves of random blocks over texts of every kind of unit, each reported as one
+// change over the span from the first place to the last: the bytes are the old bytes
+// with the block's bytes moved. Where the text repeats itself, the move cannot be told
+// from another that reads the same, and units that look alike may trade places.
+TEST(ShownBytes, RandomMovesMoveTheBytes) {
+    const std::vector<std::string> pieces = {"a", "\r\n", "\r", "\n", "\x81", "\x40", "\xED\x40",
+                                             "\xFA\x5C", "\x87\x90", "\x81\xE0", "\x80", " "};
+    std::mt19937 random(18);
+    int moves = 0;
+    int exact = 0;
+    while (moves < 500) {
+        std::string text;
+        for (int n = 2 + static_cast<int>(random() % 60); n > 0; --n)
+            text += pieces[random() % pieces.size()];
+        Editor e(text);
+        const std::vector<std::size_t> offsets = unitOffsets(text);
+        const std::size_t units = e.text.size();
+        const std::size_t from = random() % units;
+        const std::size_t to = from + 1 + random() % (units - from);
+        const std::size_t drop = random() % (units + 1);
+        if (drop >= from && drop <= to)
+            continue; // dropped onto itself: no move
+        ++moves;
+        const std::string block = text.substr(offsets[from], offsets[to] - offsets[from]);
+        std::string expected = text;
+        const std::u16string shownBlock = e.text.substr(from, to - from);
+        std::u16string shown = e.text;
+        if (drop > to) {
+            expected.insert(offsets[drop], block);
+            expected.erase(offsets[from], block.size());
+            shown.insert(drop, shownBlock);
+            shown.erase(from, to - from);
+            e.change(from, drop - from, shown.substr(from, drop - from));
+        } else {
+            expected.erase(offsets[from], block.size());
+            expected.insert(offsets[drop], block);
+            shown.erase(from, to - from);
+            shown.insert(drop, shownBlock);
+            e.change(drop, to - drop, shown.substr(drop, to - drop));
+        }
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (e.bytes == expected) {
+            ++exact;
+            continue;
+        }
+        ASSERT_TRUE(std::is_permutation(e.bytes.begin(), e.bytes.end(), expected.begin(),
+                                        expected.end()))
+            << moves;
+    }
+    EXPECT_GT(exact, moves * 95 / 100);
 }

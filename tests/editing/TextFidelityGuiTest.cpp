@@ -78,14 +78,19 @@ TEST(TextFidelity, EachEditChangesOnlyItsOwnBytesAndUndoGivesThemBack) {
          "one\ntwo", "one\r\n\ntwo", "one\n\ntwo"},
         {"deleting across undecodable bytes", 1, 2, 6, Do::Delete, {}, "bad \x80\xA0\xFD",
          "ba\xFD", QString("ba") + QChar(0xF7FD)},
-        {"pasting over a bare LF", 2, 13, 14, Do::Paste, "P\nQ", "one\ntwo", "oneP\r\nQtwo",
+        // The pasted line break takes the place of the one it replaced, with its byte.
+        {"pasting over a bare LF", 2, 13, 14, Do::Paste, "P\nQ", "one\ntwo", "oneP\nQtwo",
          "oneP\nQtwo"},
+        {"pasting a line break over a letter", 2, 12, 13, Do::Paste, "P\nQ", "one\ntwo",
+         "onP\r\nQ\ntwo", "onP\nQ\ntwo"},
         {"a lone lead byte pairs with the typed letter and shows as their character", 1, 15,
          15, Do::Keys, "A", "\x81 lone", "\x81" "A lone", QString::fromUtf8("\n、 lone")},
         {"Ctrl+Z typed becomes ?", 3, 1, 1, Do::Commit, QString(QChar(0x1A)), "Z\r\n\r\n",
          "Z?\r\n\r\n", "Z?\n"},
         {"Ctrl+Z pasted becomes ?", 3, 1, 1, Do::Paste, QString("a") + QChar(0x1A) + "b",
          "Z\r\n\r\n", "Za?b\r\n\r\n", "Za?b\n"},
+        {"a pasted yen sign is stored as 5C", 3, 1, 1, Do::Paste, QString(QChar(0xA5)),
+         "Z\r\n\r\n", "Z\\\r\n\r\n", "Z\\\n"},
     };
     const std::string original = fixture("odd-bytes.flm");
     ASSERT_FALSE(original.empty());
@@ -237,4 +242,58 @@ TEST(TextFidelity, TheAddEditorStoresWhatItShows) {
     EXPECT_EQ(w.addEditorBytes(), "\x90\x56?\x81\x60\r\na?");
     w.M_ListAddClick();
     EXPECT_EQ(w.document().entry(0).Body, "\x90\x56?\x81\x60\r\na?\r\n");
+}
+
+// A drag-move as the editor makes it: in one edit block the selection is cut and its
+// text put in at the drop point, and the editor reports one change over both places.
+// The moved text keeps its own bytes, and so does everything it passed over.
+TEST(TextFidelity, ADragMoveChangesOnlyTheMovedTextsPlace) {
+    // Entry 0: T / "mv " 纊 (ED40) ≒ (8790), a bare LF, "ab", a lone CR, "cd".
+    // Shown: T=0 break=1 m=2 v=3 space=4 纊=5 ≒=6 LF=7 a=8 b=9 CR=10 c=11 d=12 break=13.
+    const std::string original = "T\r\nmv \xED\x40\x87\x90\nab\rcd\r\n\r\nNext\r\n\r\n";
+    struct Row {
+        const char* name;
+        int from, to, dropAt; // in the text before the move
+        std::string saved;
+    };
+    const Row rows[] = {
+        {"plain text moved forward past the odd bytes", 2, 5, 11,
+         "T\r\n\xED\x40\x87\x90\nab\rmv cd\r\n\r\nNext\r\n\r\n"},
+        {"the duplicate codes moved back", 5, 7, 2,
+         "T\r\n\xED\x40\x87\x90mv \nab\rcd\r\n\r\nNext\r\n\r\n"},
+        {"a bare LF moved past a lone CR", 7, 10, 13,
+         "T\r\nmv \xED\x40\x87\x90\rcd\nab\r\n\r\nNext\r\n\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        MainWindowFixture f;
+        TMainFm& w = f.start({f.writeFile("move.txt", original)});
+        w.selectEntry(0);
+        QTextDocument* doc = w.REdit->document();
+        QTextCursor drop(doc);
+        drop.setPosition(r.dropAt);
+        drop.beginEditBlock();
+        QTextCursor dragged(doc);
+        dragged.setPosition(r.from);
+        dragged.setPosition(r.to, QTextCursor::KeepAnchor);
+        const QString text = dragged.selection().toPlainText(); // what the drag carries
+        dragged.removeSelectedText();
+        drop.insertText(text);
+        drop.endEditBlock();
+
+        const std::string_view body = w.document().entry(0).Body;
+        EXPECT_EQ(shownText(w.REdit), ShownBytes().show(body));
+        EXPECT_EQ(w.document().writtenText(), r.saved);
+        // Undone and redone, as any edit.
+        w.REdit->undo();
+        EXPECT_EQ(w.document().writtenText(), original);
+        w.REdit->redo();
+        EXPECT_EQ(w.document().writtenText(), r.saved);
+
+        w.M_SaveClick();
+        EXPECT_EQ(f.readFile("move.txt"), r.saved);
+        w.ReloadFile();
+        EXPECT_EQ(titles(w), QStringList({"T", "Next"}));
+        EXPECT_TRUE(f.ui.errors.isEmpty());
+    }
 }

@@ -2,6 +2,8 @@
 // keyboard focus goes when add mode ends.
 #include "support/MainWindowFixture.h"
 
+#include "platform/QtText.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -216,4 +218,53 @@ TEST(AddModeFocus, StoringAndCancellingLeaveTheFocusWhereTypingIsSeen) {
     v.REdit2->setFocus();
     v.M_ListAdd->trigger();
     EXPECT_EQ(QApplication::focusWidget(), v.ListBox1);
+}
+
+// A title of one enormous line: the list (and a screen reader) gets only as much of it
+// as a row can show, and showing the entry happens under the busy cursor and is over
+// when it returns: the editor's layout is not redone once the window is idle again.
+TEST(TitleList, AnEnormousTitleIsShownAsFarAsARowCanShowIt) {
+    struct Case {
+        const char* name;
+        std::string title;
+        int shown; // characters of the title the list gets
+    };
+    std::string line;
+    while (line.size() < 300000)
+        line += "words ";
+    const Case cases[] = {
+        {"a short title is whole", "\x93\xFA\x96\x7B memo", 7},
+        {"an enormous one is cut", line, 512},
+        {"cut between whole characters", "a" + std::string(4000, '\x82'), 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string title = c.title;
+        if (title[1] == '\x82') // a, then 82A0 (あ) pairs
+            for (std::size_t i = 2; i < title.size(); i += 2)
+                title[i] = '\xA0';
+        MainWindowFixture f;
+        TMainFm& w = f.start({f.writeFile("m.txt", title + "\r\nbody\r\n\r\nB\r\n\r\n")});
+        const QModelIndex row = w.ListBox1->model()->index(0, 0);
+        const QString shown = row.data(Qt::DisplayRole).toString();
+        EXPECT_EQ(shown.size(), c.shown);
+        EXPECT_EQ(row.data(Qt::AccessibleTextRole).toString(), shown);
+        EXPECT_TRUE(fromCp932(title).startsWith(shown));
+        EXPECT_EQ(w.document().entry(0).Title, title); // the entry keeps its whole title
+    }
+
+    MainWindowFixture f;
+    TMainFm& w = f.start({f.writeFile("m.txt", line + "\r\nbody\r\n\r\nB\r\n\r\n")});
+    std::vector<Qt::CursorShape> cursors;
+    QObject::connect(w.REdit->document(), &QTextDocument::contentsChanged, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursors.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    });
+    w.selectEntry(0);
+    ASSERT_FALSE(cursors.empty());
+    EXPECT_EQ(cursors.front(), Qt::WaitCursor);
+    // Laid out at its final width already: the scroll bar it needs is there.
+    EXPECT_TRUE(w.REdit->verticalScrollBar()->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w.IsModified());
 }

@@ -340,13 +340,15 @@ TEST_F(IniFileTest, AnObjectReadsTheFileOnceUntilItChangesOnDisk) {
     EXPECT_EQ(readBytes(path), "[Form]\r\nTop=5\r\nLeft=9\r\nHeight=3\r\nWidth=4\r\n");
 }
 
-TEST_F(IniFileTest, AnUnreadableFileIsReportedOnceAndNeverReplaced) {
+// Every write is refused, each one raising: how often the user hears of it is for the
+// caller to decide (a write the user asked for says it every time).
+TEST_F(IniFileTest, AnUnreadableFileRefusesEveryWriteAndIsNeverReplaced) {
     const fs::path path = m_dir.path() / "Folimar.ini";
     fs::create_directory(path);
     IniFile ini(path);
     EXPECT_THROW(ini.writeString("History", "File0", "a"), IniWriteError);
-    EXPECT_NO_THROW(ini.writeString("History", "File1", "b"));
-    EXPECT_NO_THROW(IniFile(path).writeInteger("Form", "Top", 1));
+    EXPECT_THROW(ini.writeString("History", "File1", "b"), IniWriteError);
+    EXPECT_THROW(IniFile(path).writeInteger("Form", "Top", 1), IniWriteError);
     EXPECT_EQ(IniFile(path).readString("History", "File0", "(default)"), "(default)");
     EXPECT_TRUE(fs::is_directory(path));
 }

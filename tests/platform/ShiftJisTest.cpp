@@ -205,6 +205,16 @@ TEST(ShiftJisEncode, UnicodeVariantsEncodeToTheirCodes) {
     }
 }
 
+// The system converter stores U+00A5 and U+203E as "?"; a Japanese keyboard's yen key
+// sends U+00A5, and 5C and 7E are where code page 932 keeps the two.
+TEST(ShiftJisEncode, YenSignAndOverlineAreStoredAs5CAnd7E) {
+    EXPECT_EQ(ShiftJis::encode(u"\u00A5"), "\x5C");
+    EXPECT_EQ(ShiftJis::encode(u"\u203E"), "\x7E");
+    EXPECT_EQ(ShiftJis::encode(u"C:\u00A5memo\u203E"), "C:\\memo~");
+    // Encode-only: the bytes still read as the backslash and the tilde.
+    EXPECT_EQ(ShiftJis::decode("\x5C\x7E"), u"\\~");
+}
+
 TEST(ShiftJisEncode, WhatTheCodePageCannotHoldIsOneQuestionMarkEach) {
     struct Case {
         std::u16string text;
@@ -217,7 +227,6 @@ TEST(ShiftJisEncode, WhatTheCodePageCannotHoldIsOneQuestionMarkEach) {
         {{u'a', 0xDC00, u'b'}, "a?b"},         // lone low surrogate
         {{0xD800}, "?"},                       // high surrogate at the end
         {{0xDC00, 0xD800}, "??"},              // reversed pair
-        {u"\u00A5\u203E", "??"},               // yen sign and overline are not 0x5C/0x7E
         {u"\u0080\u00A0\uAC00\uF8F0", "????"},
         {u"\uF77F\uF800", "??"},               // either side of the escapes
         {{0xF780, 0xF7A1, 0xF7FF}, "\x80\xA1\xFF"},

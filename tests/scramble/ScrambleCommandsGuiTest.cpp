@@ -274,37 +274,101 @@ TEST(ScrambledOpen, OpensOnlyWithTheStoredPassword) {
     }
 }
 
-TEST(ScrambledCommands, AnUnusableKeySettingRefusesBeforeAnything) {
+// Each key is checked where it is used: the file key by both commands, before anything;
+// the password key only by an open whose stored password is of the older form. A key
+// the save does not use never stops it.
+TEST(ScrambledCommands, AnUnusableKeyRefusesOnlyTheCommandsThatUseIt) {
+    const std::string olderForm = Scramble("pass", ScrambleKeys::passKeyDefault);
     struct Case {
         const char* key;
         const char* value;
-        std::string_view message;
+        std::string stored; // PathWord
+        std::optional<std::string_view> saveRefused;
+        std::optional<std::string_view> openRefused;
     };
     const Case cases[] = {
-        {"FileKey", "HGx", ScrambleKeys::fileKeyMessage},
-        {"FileKey", "Hk", ScrambleKeys::fileKeyMessage},
-        {"PassKey", "Q1m", ScrambleKeys::passKeyMessage},
+        {"FileKey", "HGx", passwordDigest(), ScrambleKeys::fileKeyMessage, ScrambleKeys::fileKeyMessage},
+        {"FileKey", "Hk", passwordDigest(), ScrambleKeys::fileKeyMessage, ScrambleKeys::fileKeyMessage},
+        {"FileKey", "Hkp", passwordDigest(), ScrambleKeys::fileKeyMessage, ScrambleKeys::fileKeyMessage},
+        {"PassKey", "Q1m", passwordDigest(), std::nullopt, std::nullopt},
+        {"PassKey", "Q1m", olderForm, std::nullopt, ScrambleKeys::passKeyMessage},
+    };
+    const auto utf8 = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     };
     for (const Case& c : cases) {
         for (const bool save : {false, true}) {
-            SCOPED_TRACE(std::string(c.key) + "=" + c.value + (save ? " save" : " open"));
+            SCOPED_TRACE(std::string(c.key) + "=" + c.value + (save ? " save" : " open") +
+                         (isDigestPassword(c.stored) ? "" : " older form"));
             MainWindowFixture f;
-            setOption(f, "PathWord", passwordDigest());
+            setOption(f, "PathWord", c.stored);
             setOption(f, c.key, c.value);
+            const QString ang = writeScrambledX(f);
             TMainFm& w = f.start({f.writeFile("doc.txt", kTwo)});
             const std::string iniBefore = f.readFile("Folimar.ini");
+            const std::optional<std::string_view> refused = save ? c.saveRefused : c.openRefused;
             if (save)
-                w.M_AngSave->trigger();
+                saveScrambled(f, f.path("new.ang"));
             else
-                w.M_AngOpen->trigger();
-            EXPECT_EQ(f.ui.messages, QStringList({QString::fromUtf8(
-                                         c.message.data(),
-                                         static_cast<qsizetype>(c.message.size()))}));
+                openScrambled(f, ang);
+            EXPECT_TRUE(f.ui.errors.isEmpty());
+            if (!refused) {
+                EXPECT_TRUE(f.ui.messages.isEmpty());
+                EXPECT_EQ(w.FileName, save ? f.path("new.ang") : ang);
+                continue;
+            }
+            EXPECT_EQ(f.ui.messages, QStringList({utf8(*refused)}));
             EXPECT_TRUE(f.ui.openRequests.empty());
             EXPECT_TRUE(f.ui.saveRequests.empty());
             EXPECT_EQ(f.readFile("Folimar.ini"), iniBefore);
-            EXPECT_EQ(filesIn(f), QStringList({"Folimar.ini", "doc.txt"}));
+            EXPECT_EQ(filesIn(f), QStringList({"Folimar.ini", "doc.txt", "x.ang"}));
         }
+    }
+}
+
+// Only G, P and W would turn the CR LF inside an entry into a line end or the end of the
+// text: every other three-letter key opens and saves. A TAB that such a key turns into
+// a line end is caught by the entry check, which names the entry and writes nothing.
+TEST(ScrambledCommands, AnyKeyWithoutGPOrWOpensAndSaves) {
+    struct Case {
+        const char* key;
+        std::string memo;
+        std::optional<QString> refusedTitle; // none: the round trip gives the same entries
+    };
+    const Case cases[] = {
+        {"Cds", kTwo, std::nullopt},
+        {"CDS", "\x93\xFA\x96\x7B\r\nx\r\n\r\n"s, std::nullopt},
+        // Position 1 takes key byte 1: D turns a TAB (09) into CR (0D).
+        {"Cds", "A\r\n\r\n\tB\r\n\r\n"s, QStringLiteral("\tB")},
+        // Position 2 takes key byte 2: S turns a TAB into Ctrl+Z (1A).
+        {"AbS", "x\tT\r\n\r\n"s, QStringLiteral("x\tT")},
+        // Position 3 takes key byte 0: C turns a TAB into LF (0A).
+        {"Cab", "ab\tc\r\n\r\n"s, QStringLiteral("ab\tc")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.memo);
+        MainWindowFixture f;
+        setOption(f, "PathWord", passwordDigest());
+        setOption(f, "FileKey", c.key);
+        TMainFm& w = f.start({f.writeFile("doc.txt", c.memo)});
+        const auto before = entries(w);
+        const QString ang = f.path("x.ang");
+        saveScrambled(f, ang);
+        EXPECT_TRUE(f.ui.errors.isEmpty());
+        if (c.refusedTitle) {
+            EXPECT_EQ(f.ui.messages,
+                      QStringList({"「" + *c.refusedTitle +
+                                   "」は暗号化して保存できません。\r\n暗号化すると改行などに"
+                                   "変わってしまう制御文字が含まれています。"}));
+            EXPECT_FALSE(QFileInfo::exists(ang));
+            continue;
+        }
+        EXPECT_TRUE(f.ui.messages.isEmpty());
+        EXPECT_EQ(f.readPath(ang).size(), c.memo.size());
+        w.M_New->trigger();
+        openScrambled(f, ang);
+        EXPECT_EQ(entries(w), before);
+        EXPECT_FALSE(w.IsModified());
     }
 }
 
@@ -661,4 +725,108 @@ TEST(ScrambledFiles, SavingOverAScrambledFileChangedOnDiskAsks) {
     saveScrambled(f, f.path("x.ang"));
     EXPECT_EQ(f.ui.boxes.size(), 2u);
     EXPECT_EQ(f.ui.unexpected, 0);
+}
+
+// An entry whose last line break the user removed gets the line end a plain save would
+// give it, so it comes back apart from the next one.
+TEST(ScrambledSave, AnEntryWithoutItsLastLineBreakStaysApart) {
+    struct Case {
+        const char* name;
+        int entry;
+        std::string file; // the scrambled bytes
+    };
+    const Case cases[] = {
+        {"the first entry", 0,
+         scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n"},
+        {"the last entry", 1, scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindowFixture f;
+        setOption(f, "PathWord", passwordDigest());
+        TMainFm& w = f.start({f.writeFile("doc.txt", kTwo)});
+        w.selectEntry(c.entry);
+        w.REdit->moveCursor(QTextCursor::End);
+        QTest::keyClick(w.REdit, Qt::Key_Backspace);
+        ASSERT_FALSE(w.document().entry(static_cast<std::size_t>(c.entry)).Body.ends_with("\n"));
+        saveScrambled(f, f.path("x.ang"));
+        EXPECT_EQ(f.readFile("x.ang"), c.file);
+        EXPECT_FALSE(w.IsModified());
+
+        w.M_New->trigger();
+        openScrambled(f, f.path("x.ang"));
+        EXPECT_EQ(titles(w), QStringList({"A", "B"}));
+        EXPECT_FALSE(w.IsModified());
+        EXPECT_TRUE(f.ui.errors.isEmpty());
+    }
+}
+
+// What follows a scrambled file's end-of-text byte (0x1A) is kept and written back
+// unchanged by the next scrambled save, wherever it goes.
+TEST(ScrambledFiles, BytesAfterTheEndOfTextMarkAreKept) {
+    const std::string text = scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n";
+    const std::string tail = "\x1A" "after\r\n\x00\xFF"s;
+    for (const char* target : {"x.ang", "other.ang"}) {
+        SCOPED_TRACE(target);
+        MainWindowFixture f;
+        setOption(f, "PathWord", passwordDigest());
+        TMainFm& w = f.start();
+        openScrambled(f, f.writeFile("x.ang", text + tail));
+        EXPECT_EQ(titles(w), QStringList({"A", "B"}));
+        EXPECT_FALSE(w.IsModified());
+        saveScrambled(f, f.path(target));
+        EXPECT_EQ(f.readFile(target), text + tail);
+        // Edited, the entries change and the tail stays.
+        appendLine(w, 1, "b");
+        saveScrambled(f, f.path(target));
+        EXPECT_EQ(f.readFile(target),
+                  scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\nb\r\n") + "\r\n" + tail);
+        EXPECT_TRUE(f.ui.errors.isEmpty());
+    }
+}
+
+// A 0x1A inside an entry (it can come from a scrambled file) would end a plain file's
+// text there and hide every later entry: a plain save refuses it, names the entry and
+// writes nothing. A scrambled save, which changes that byte, writes it.
+TEST(PlainSave, RefusesAnEntryThatWouldEndTheText) {
+    const QString refused = QStringLiteral(
+        "「A」は保存できません。\r\nファイルの終わりを表す制御文字 (Ctrl+Z) が含まれています。");
+    enum class How { SaveAs, SaveOverTheScrambledFile, YesAtThePrompt };
+    for (const How how : {How::SaveAs, How::SaveOverTheScrambledFile, How::YesAtThePrompt}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        MainWindowFixture f;
+        setOption(f, "PathWord", passwordDigest());
+        TMainFm& w = f.start();
+        const std::string file =
+            scrambled("A\r\nx\x1Ay\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n";
+        const QString ang = f.writeFile("x.ang", file);
+        openScrambled(f, ang);
+        ASSERT_EQ(titles(w), QStringList({"A", "B"}));
+        ASSERT_EQ(w.document().entry(0).Body, "A\r\nx\x1Ay\r\n");
+        switch (how) {
+        case How::SaveAs:
+            f.ui.saveChoices = {f.path("plain.txt")};
+            w.M_SaveAs->trigger();
+            EXPECT_TRUE(f.ui.saveRequests.empty()); // refused before a name is asked for
+            break;
+        case How::SaveOverTheScrambledFile: w.M_Save->trigger(); break;
+        case How::YesAtThePrompt:
+            appendLine(w, 1, "b");
+            f.ui.answers = {Answer::Yes};
+            w.M_New->trigger();
+            EXPECT_EQ(titles(w), QStringList({"A", "B"})); // New did not go on
+            break;
+        }
+        EXPECT_EQ(f.ui.messages, QStringList({refused}));
+        EXPECT_TRUE(f.ui.boxes.size() <= (how == How::YesAtThePrompt ? 1u : 0u));
+        EXPECT_EQ(filesIn(f), QStringList({"Folimar.ini", "x.ang"}));
+        EXPECT_EQ(f.readFile("x.ang"), file);
+        EXPECT_EQ(w.FileName, ang);
+        EXPECT_TRUE(f.ui.errors.isEmpty());
+
+        saveScrambled(f, ang);
+        EXPECT_EQ(f.ui.messages.size(), 1);
+        openScrambled(f, ang);
+        EXPECT_EQ(w.document().entry(0).Body, "A\r\nx\x1Ay\r\n");
+    }
 }

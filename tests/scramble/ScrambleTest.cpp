@@ -86,7 +86,7 @@ TEST(ScrambleTest, DefaultFileKeyKeepsEveryLineBreakAndTabOnItsLine) {
         EXPECT_NE(c, '\0') << "a line break or TAB became NUL";
 }
 
-TEST(ScrambleKeysTest, ReadsBothKeysAndSaysWhichIsUnusable) {
+TEST(ScrambleKeysTest, ReadsBothKeysAndTellsWhichIsUsable) {
     struct Case {
         std::string settings; // empty: no settings file
         std::string fileKey;
@@ -103,9 +103,10 @@ TEST(ScrambleKeysTest, ReadsBothKeysAndSaysWhichIsUnusable) {
         {"[Option]\r\nFileKey=Hkg\r\n", "Hkg", passDefault, true, false},
         {"[Option]\r\nFileKey=pHk\r\n", "pHk", passDefault, true, false},
         {"[Option]\r\nFileKey=Hkw\r\n", "Hkw", passDefault, true, false},
-        {"[Option]\r\nFileKey=cHk\r\n", "cHk", passDefault, true, false},
-        {"[Option]\r\nFileKey=HDk\r\n", "HDk", passDefault, true, false},
-        {"[Option]\r\nFileKey=Hks\r\n", "Hks", passDefault, true, false},
+        // C, D and S turn a TAB into a line end at some places: the entry check of the
+        // save catches that, so the key itself is fine.
+        {"[Option]\r\nFileKey=cHk\r\n", "cHk", passDefault, false, false},
+        {"[Option]\r\nFileKey=HDs\r\n", "HDs", passDefault, false, false},
         {"[Option]\r\nFileKey=Hk\r\n", "Hk", passDefault, true, false},
         {"[Option]\r\nFileKey=Hkxy\r\n", "Hkxy", passDefault, true, false},
         {"[Option]\r\nFileKey=Hk1\r\n", "Hk1", passDefault, true, false},
@@ -122,15 +123,12 @@ TEST(ScrambleKeysTest, ReadsBothKeysAndSaysWhichIsUnusable) {
         const auto path = dir.path() / "Folimar.ini";
         if (!c.settings.empty())
             writeBytes(path, c.settings);
-        const ScrambleKeys::Loaded loaded = ScrambleKeys::load(path);
+        const ScrambleKeys keys = ScrambleKeys::load(path);
         SCOPED_TRACE(c.settings);
-        EXPECT_EQ(loaded.keys.fileKey, c.fileKey);
-        EXPECT_EQ(loaded.keys.passKey, c.passKey);
-        EXPECT_EQ(loaded.ok(), !c.fileKeyBad && !c.passKeyBad);
-        EXPECT_EQ(loaded.error.find(ScrambleKeys::fileKeyMessage) != std::string::npos,
-                  c.fileKeyBad);
-        EXPECT_EQ(loaded.error.find(ScrambleKeys::passKeyMessage) != std::string::npos,
-                  c.passKeyBad);
+        EXPECT_EQ(keys.fileKey, c.fileKey);
+        EXPECT_EQ(keys.passKey, c.passKey);
+        EXPECT_EQ(ScrambleKeys::isUsableFileKey(keys.fileKey), !c.fileKeyBad);
+        EXPECT_EQ(ScrambleKeys::isUsablePassKey(keys.passKey), !c.passKeyBad);
         // The keys are only read.
         EXPECT_EQ(readBytes(path), c.settings);
     }

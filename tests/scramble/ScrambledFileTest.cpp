@@ -42,7 +42,7 @@ TEST(ScrambledFileTest, TwoEntriesBecomeTwoLinesAndComeBack) {
     for (const std::string& line : {line1, line2})
         EXPECT_EQ(line.find_first_of("\r\n\x1A"s), std::string::npos);
 
-    const std::string text = ScrambledFile::decode(encoded.bytes, kKey);
+    const std::string text = ScrambledFile::decode(encoded.bytes, kKey).text;
     EXPECT_EQ(text, "A\r\na1\r\n\r\nB\r\n\r\n");
     EXPECT_EQ(FileLines::fromWrittenText(text).lines(),
               (std::vector<std::string>{"A", "a1", "", "B", ""}));
@@ -50,18 +50,18 @@ TEST(ScrambledFileTest, TwoEntriesBecomeTwoLinesAndComeBack) {
 
 TEST(ScrambledFileTest, EmptyDocumentAndEmptyBodies) {
     EXPECT_EQ(encode({}).bytes, "");
-    EXPECT_EQ(ScrambledFile::decode("", kKey), "");
+    EXPECT_EQ(ScrambledFile::decode("", kKey).text, "");
     // An emptied body is an empty line, which reads back as an empty line.
     const ScrambledFile::Encoded encoded = encode({"", "x\r\n"});
     EXPECT_EQ(encoded.bytes, "\r\n" + Scramble("x\r\n", kKey) + "\r\n");
-    EXPECT_EQ(ScrambledFile::decode(encoded.bytes, kKey), "\r\nx\r\n\r\n");
+    EXPECT_EQ(ScrambledFile::decode(encoded.bytes, kKey).text, "\r\nx\r\n\r\n");
 }
 
 TEST(ScrambledFileTest, TabsAtEveryKeyPositionRoundTrip) {
     const std::vector<std::string> bodies = {"\t\r\n", "a\tb\r\n", "ab\t\t\t\r\n"};
     const ScrambledFile::Encoded encoded = encode(bodies);
     ASSERT_FALSE(encoded.unreadableEntry);
-    EXPECT_EQ(ScrambledFile::decode(encoded.bytes, kKey), joinWithCrLf(bodies));
+    EXPECT_EQ(ScrambledFile::decode(encoded.bytes, kKey).text, joinWithCrLf(bodies));
 }
 
 TEST(ScrambledFileTest, EntryThatWouldNotReadBackIsRefused) {
@@ -73,9 +73,10 @@ TEST(ScrambledFileTest, EntryThatWouldNotReadBackIsRefused) {
         EXPECT_EQ(encoded.unreadableEntry, std::optional<std::size_t>(2));
         EXPECT_EQ(encoded.bytes, "");
     }
-    // A key that breaks CR LF itself (G) refuses the first entry with a line end.
+    // A key that breaks CR LF itself (G) refuses the first entry, whose line end the
+    // writer completes.
     EXPECT_EQ(encode({"one line"s, "two\r\n"s}, "GGG").unreadableEntry,
-              std::optional<std::size_t>(1));
+              std::optional<std::size_t>(0));
 }
 
 TEST(ScrambledFileTest, LinesAreReadByTheMemoReaderRules) {
@@ -87,9 +88,10 @@ TEST(ScrambledFileTest, LinesAreReadByTheMemoReaderRules) {
     std::string expected;
     for (const std::string& line : lines)
         expected += Scramble(line, kKey) + "\r\n";
-    EXPECT_EQ(ScrambledFile::decode(file, kKey), expected);
+    EXPECT_EQ(ScrambledFile::decode(file, kKey).text, expected);
+    EXPECT_EQ(ScrambledFile::decode(file, kKey).trailer, "\x1A" "after\r\n");
     // The last line needs no line end.
-    EXPECT_EQ(ScrambledFile::decode("ab", kKey), Scramble("ab", kKey) + "\r\n");
+    EXPECT_EQ(ScrambledFile::decode("ab", kKey).text, Scramble("ab", kKey) + "\r\n");
 }
 
 TEST(ScrambledFileTest, RandomDocumentsRoundTrip) {
@@ -106,6 +108,39 @@ TEST(ScrambledFileTest, RandomDocumentsRoundTrip) {
         }
         const ScrambledFile::Encoded encoded = encode(bodies);
         ASSERT_FALSE(encoded.unreadableEntry);
-        ASSERT_EQ(ScrambledFile::decode(encoded.bytes, kKey), joinWithCrLf(bodies));
+        ASSERT_EQ(ScrambledFile::decode(encoded.bytes, kKey).text, joinWithCrLf(bodies));
+    }
+}
+
+// What the plain writer does, the scrambled one does too: a body whose last line has no
+// line end gets one, and the bytes from the end-of-text byte on are kept as they are.
+TEST(ScrambledFileTest, EntriesStayApartAndTheTrailerIsKept) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> bodies;
+        std::string trailer;
+        std::string file;
+        std::string text; // decoded
+    };
+    const Case cases[] = {
+        {"a body without its last line end", {"A\r\na1", "B"}, "",
+         Scramble("A\r\na1\r\n", kKey) + "\r\n" + Scramble("B\r\n", kKey) + "\r\n",
+         "A\r\na1\r\n\r\nB\r\n\r\n"},
+        {"a body ending in a lone CR needs none", {"A\r"}, "", Scramble("A\r", kKey) + "\r\n",
+         "A\r\r\n"},
+        {"a trailer after the entries", {"A\r\n"}, "\x1A" "tail\r\n\x00\xFF"s,
+         Scramble("A\r\n", kKey) + "\r\n\x1A" "tail\r\n\x00\xFF"s, "A\r\n\r\n"},
+        {"a trailer alone", {}, "\x1A"s, "\x1A"s, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScrambledFile::Encoded encoded = ScrambledFile::encode(
+            c.bodies.size(), [&](std::size_t i) -> std::string_view { return c.bodies[i]; }, kKey,
+            c.trailer);
+        ASSERT_FALSE(encoded.unreadableEntry);
+        EXPECT_EQ(encoded.bytes, c.file);
+        const ScrambledFile::Decoded decoded = ScrambledFile::decode(encoded.bytes, kKey);
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_EQ(decoded.trailer, c.trailer);
     }
 }

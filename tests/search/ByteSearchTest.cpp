@@ -35,6 +35,9 @@ std::size_t referenceFind(std::string_view body, std::string_view needle, bool m
     const auto t = characters(text);
     const auto n = characters(needle);
     const auto same = [&](const std::string& a, const std::string& b) {
+        // A character with two or three codes is the same character under each.
+        if (a.size() == 2 && b.size() == 2)
+            return ShiftJis::decode(a) == ShiftJis::decode(b);
         if (matchCase || a.size() != 1 || b.size() != 1)
             return a == b;
         const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 0x20) : c; };
@@ -105,7 +108,10 @@ TEST(ByteSearchTest, AgreesWithCharacterByCharacterMatchingOnRandomText) {
     // pair with each other, lone lead bytes, half-width katakana, line ends.
     const std::string pieces[] = {"a",        "A",        "b",        "\x83\x41"s, "\x83\x61"s,
                                   "\x82\xE1"s, "\xE1\x82"s, "\x83"s,    "\xB1"s,     "\r\n",
-                                  "\x8A\xBF"s, " ",        "\x81\x40"s, "\x85\x41"s};
+                                  "\x8A\xBF"s, " ",        "\x81\x40"s, "\x85\x41"s,
+                                  // One character under each of its codes.
+                                  "\xED\x40"s, "\xFA\x5C"s, "\x87\x90"s, "\x81\xE0"s,
+                                  "\x81\xCA"s, "\xEE\xF9"s, "\xFA\x54"s, "\xED"s};
     std::mt19937 random(99);
     for (int round = 0; round < 3000; ++round) {
         std::string body;
@@ -141,4 +147,43 @@ TEST(ByteSearchTest, FirstEntryFromAStartIndex) {
     EXPECT_EQ(folded.firstEntry(10, bodies.size(), bodyAt), std::nullopt);
     EXPECT_EQ(ByteSearch("abc", true).firstEntry(1, bodies.size(), bodyAt), std::nullopt);
     EXPECT_EQ(ByteSearch("A", true).firstEntry(3, bodies.size(), bodyAt), std::nullopt);
+}
+
+// A character with two or three codes (NEC row 13, the IBM extensions and NEC's copy of
+// them) is found under any of them, in the text and in the needle, with and without
+// match case; a code's bytes inside other characters are still no match.
+TEST(ByteSearchTest, FindsACharacterUnderEachOfItsCodes) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::string needle;
+        std::size_t folded; // without match case
+        std::size_t exact;  // with match case
+    };
+    const std::string necKanji = "\xED\x40"s; // 纊, NEC's copy of the IBM extension
+    const std::string ibmKanji = "\xFA\x5C"s; // 纊, the IBM extension (what encode gives)
+    const Case cases[] = {
+        {"the NEC copy found by the IBM code", "x" + necKanji, ibmKanji, 1, 1},
+        {"the IBM code found by the NEC copy", "x" + ibmKanji, necKanji, 1, 1},
+        {"NEC row 13 found by the JIS code", "ab\x87\x90"s, "\x81\xE0"s, 2, 2},
+        {"the JIS code found by NEC row 13", "ab\x81\xE0"s, "\x87\x90"s, 2, 2},
+        {"the IBM roman numeral found by NEC row 13", "\x87\x54"s, "\xFA\x4A"s, 0, 0},
+        {"a small roman numeral found by NEC's copy", "\xFA\x40"s, "\xEE\xEF"s, 0, 0},
+        {"a character with three codes, each found by each", "\xEE\xF9\xFA\x54\x81\xCA"s,
+         "\xFA\x54\xFA\x54\xFA\x54"s, 0, 0},
+        {"the other codes inside a longer needle", "T\r\nab" + necKanji + "\x87\x90" + "cd",
+         "b" + ibmKanji + "\x81\xE0" + "c", 4, 4},
+        {"a folded letter beside it", "X" + necKanji, "x" + ibmKanji, 0, npos},
+        {"never on a trail byte", "\x81\x87\x90"s, "\x81\xE0"s, npos, npos},
+        {"a lone lead byte before it", "\x81" + necKanji, ibmKanji, 1, 1},
+        {"at the body's end, before its line end", necKanji, ibmKanji + "\r\n", 0, 0},
+        {"the needle alone, not found", "abc\x87\x91", ibmKanji, npos, npos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ByteSearch(c.needle, false).find(c.body), c.folded);
+        EXPECT_EQ(ByteSearch(c.needle, true).find(c.body), c.exact);
+        EXPECT_EQ(referenceFind(c.body, c.needle, false), c.folded);
+        EXPECT_EQ(referenceFind(c.body, c.needle, true), c.exact);
+    }
 }

@@ -143,6 +143,9 @@ TEST(Find, MatchesBytesByTheirCharactersAndFoldsOnlyASCIILetters) {
         {"a trail byte is never folded", {"\x83\x61", "T\r\na"}, "A", false, 1, {}},
         {"a double-byte text keeps to character starts", {"\x83\x83\x41", "x\x83\x41"}, "ア",
          false, 1, {"ア@1"}},
+        {"a character found under its other code, and made bold", {"x", "T\r\n\xED\x40"},
+         "纊", false, 1, {"纊@2"}},
+        {"the same with match case", {"\x87\x90"}, "≒", true, 0, {"≒@0"}},
         {"the message shows the text as typed", {"x"}, "aBc", false, -1, {}},
     };
     for (const Case& c : cases) {
@@ -365,6 +368,8 @@ TEST(FindDialog, TheTextIsOneLineOfAtMost255StoredBytes) {
          QString::fromUtf8("a😀\u301C"), QString::fromUtf8("a?～")},
         {"a pasted text with line breaks gives its first line", "", 0, Case::Paste,
          "one\r\ntwo", "one"},
+        {"a yen sign and an overline are stored as 5C and 7E", "", 0, Case::Paste,
+         QString::fromUtf8("¥‾"), "\\~"},
     };
     MainWindowFixture f;
     TMainFm& w = f.start();

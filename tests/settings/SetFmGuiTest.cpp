@@ -27,7 +27,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -393,6 +395,42 @@ TEST(SettingsDialog, ARefusedWriteEndsOkWithNothingAppliedAndTheDialogOpen) {
     EXPECT_EQ(geometryOf(p.main), before);
     EXPECT_EQ(p.main.windowTitle(), "Folimar");
     EXPECT_FALSE(std::filesystem::exists(f.dir() / "Folimar.ini"));
+}
+
+// A write the user asked for reports its failure every time: a second OK over a file
+// that cannot be read, or a disk that is still full, is refused as the first was, with
+// nothing applied, no password set and the dialog open.
+TEST(SettingsDialog, EveryRefusedOkIsReportedAndAppliesNothing) {
+    enum class Failure { UnreadableFile, DiskFull };
+    for (const Failure failure : {Failure::UnreadableFile, Failure::DiskFull}) {
+        SCOPED_TRACE(failure == Failure::DiskFull ? "disk full" : "unreadable file");
+        MainWindowFixture f;
+        if (failure == Failure::UnreadableFile)
+            std::filesystem::create_directory(f.dir() / "Folimar.ini");
+        ProgramWindows p(f);
+        const Geometry before = geometryOf(p.main);
+        openSettings(p, f, [&](TSetFm& d) {
+            pick(d.SizeCmbBox1, "20");
+            d.Edit2->setText("new");
+            d.Edit3->setText("new");
+            std::optional<WriteFaultGuard> fault;
+            if (failure == Failure::DiskFull)
+                fault.emplace();
+            for (int press = 0; press < 3; ++press) {
+                click(d.OKBtn);
+                EXPECT_TRUE(d.isVisible()) << press;
+            }
+            fault.reset();
+            click(d.EndBtn);
+        });
+        const QString refused =
+            QString::fromStdString((f.dir() / "Folimar.ini").string()) + " に書き込めません";
+        EXPECT_EQ(f.ui.errors, QStringList({refused, refused, refused}));
+        EXPECT_TRUE(f.ui.messages.isEmpty()); // no "パスワードを設定しました。"
+        EXPECT_EQ(p.main.ListBox1->font().pointSize(), 10);
+        EXPECT_EQ(geometryOf(p.main), before);
+        EXPECT_EQ(p.main.windowTitle(), "Folimar");
+    }
 }
 
 TEST(SettingsDialog, ASizeThatIsNoWholeNumberKeepsThePreviewAndIsNotWritten) {

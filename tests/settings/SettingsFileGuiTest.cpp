@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -48,16 +50,42 @@ TEST(SettingsFaults, EveryFailureAtCloseKeepsTheFileAsItWas) {
     }
 }
 
-// A settings file that cannot be read is left alone and said once, not at every
-// opening of the file menu and again at close.
-TEST(SettingsFaults, AnUnreadableFileIsReportedOncePerRun) {
-    MainWindowFixture f;
-    QDir(fromPath(f.dir())).mkdir("Folimar.ini");
-    TMainFm& w = f.start();
-    dropDownFileMenu(w);
-    dropDownFileMenu(w);
-    w.close();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(f.ui.errors, QStringList({refusedText(f)}));
-    EXPECT_TRUE(std::filesystem::is_directory(f.dir() / "Folimar.ini"));
+// Writes the user did not ask for (the history kept at every opening of the file menu,
+// the geometry at close) report a failure at most once a run, whatever it is; the file
+// is left as it was.
+TEST(SettingsFaults, AFailedWriteNobodyAskedForIsReportedOncePerRun) {
+    enum class Failure { UnreadableFile, DiskFull, Refused };
+    for (const Failure failure : {Failure::UnreadableFile, Failure::DiskFull, Failure::Refused}) {
+        SCOPED_TRACE(static_cast<int>(failure));
+        MainWindowFixture f;
+        if (failure == Failure::UnreadableFile)
+            QDir(fromPath(f.dir())).mkdir("Folimar.ini");
+        else
+            f.writeFile("Folimar.ini", "[Form]\r\nTop=1\r\n");
+        TMainFm& w = f.start();
+        const std::string before =
+            failure == Failure::UnreadableFile ? std::string() : f.readFile("Folimar.ini");
+        {
+            std::optional<ScopedWriteFault> fault;
+            if (failure == Failure::DiskFull)
+                fault.emplace(FileIo::WriteFault{0, ENOSPC, FileIo::Step::Write});
+            else if (failure == Failure::Refused)
+                fault.emplace(FileIo::WriteFault{0, EACCES, FileIo::Step::Permission});
+            // Each open records another file in the history.
+            for (const char* name : {"a.txt", "b.txt"}) {
+                f.ui.openChoices = {f.writeFile(name, "A\r\n\r\n")};
+                w.M_Open->trigger();
+                EXPECT_EQ(w.FileName, f.path(name));
+            }
+            dropDownFileMenu(w);
+            dropDownFileMenu(w);
+            w.close();
+        }
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(f.ui.errors, QStringList({refusedText(f)}));
+        if (failure == Failure::UnreadableFile)
+            EXPECT_TRUE(std::filesystem::is_directory(f.dir() / "Folimar.ini"));
+        else
+            EXPECT_EQ(f.readFile("Folimar.ini"), before);
+    }
 }
