@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <stdexcept>

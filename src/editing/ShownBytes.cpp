@@ -3,6 +3,7 @@
 #include "platform/ShiftJis.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 

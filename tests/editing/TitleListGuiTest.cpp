@@ -18,8 +18,7 @@ const std::string kThreeEntries = "A\r\na1\r\n\r\nB\r\nb1\r\nb2\r\n\r\nC\r\nc1\r
 
 TMainFm& startActive(MainWindowFixture& f, const QStringList& arguments) {
     TMainFm& w = f.start(arguments);
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    makeActive(&w);
     return w;
 }
 

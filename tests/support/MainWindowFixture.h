@@ -43,3 +43,6 @@ private:
 QStringList titles(TMainFm& w);
 // Gives the editor the focus and types the text as an input method commits it.
 void typeInto(QWidget* editor, const QString& text);
+// Makes the window the active one, as the user's click would (through the platform:
+// the application-wide setter is deprecated).
+void makeActive(QWidget* window);
