@@ -1,49 +1,92 @@
 # The two commands: `make run` (optionally FILE=path) and `make test`; `make bench` for the
-# benchmarks, `make fuzz` for the fuzz targets (FUZZ_SECONDS each, clang).
+# benchmarks, `make fuzz` for the fuzz targets (FUZZ_SECONDS each, clang), `make deb` for
+# the Debian package, `make install` / `make uninstall` (PREFIX, default /usr/local) and
+# `make screenshots` for the README's pictures.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
+DEB_DIR ?= build-deb
 BUILD_TYPE ?= Release
+PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Any sanitizer finding, a leak included, fails its test.
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The program decides from its install folders whether it runs installed, so the prefix
+# is part of the build.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	-DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: deps configure build run test sanitize-build bench fuzz clean
+.PHONY: run program test tests-build sanitize-build bench fuzz deb package install uninstall \
+	screenshots clean
 
-deps:
-	@./scripts/install-deps
+# The program alone: no test is built, and only what it needs is installed.
+program:
+	@./scripts/install-deps run
+	$(CONFIGURE) -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) --target Folimar -j $(JOBS)
 
-configure: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+run: program
+	./$(BUILD_DIR)/Folimar $(if $(FILE),-- "$(FILE)")
 
-build: configure
+# The program and the suites.
+tests-build:
+	@./scripts/install-deps test
+	$(CONFIGURE) -DBUILD_TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	./$(BUILD_DIR)/Folimar $(if $(FILE),"$(FILE)")
-
 # The suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize-build: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DFOLIMAR_SANITIZE=ON
+sanitize-build:
+	@./scripts/install-deps test
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DFOLIMAR_SANITIZE=ON -DBUILD_TESTING=ON
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) --target folimar_core_tests folimar_gui_tests -j $(JOBS)
 
-test: build sanitize-build
+test: tests-build sanitize-build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The benchmarks and the comparison with vim, one run; bench/RESULTS.md gets the tables.
-bench: build
+bench:
 	@./scripts/install-deps bench
-	cmake --build $(BUILD_DIR) --target folimar_bench folimar_ui_bench folimar_bench_memo -j $(JOBS)
+	$(CONFIGURE) -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) --target Folimar folimar_bench folimar_ui_bench folimar_bench_memo -j $(JOBS)
 	./bench/run $(BUILD_DIR)
 
 fuzz:
 	@./scripts/install-deps fuzz
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DFOLIMAR_FUZZ=ON
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DFOLIMAR_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_DIR) --target folimar_fuzzers -j $(JOBS)
 	./scripts/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+# folimar_VERSION_ARCH.deb in $(DEB_DIR), built for /usr with Debian's hardening flags,
+# its dependencies found by dpkg-shlibdeps; lintian must find no error in it.
+deb:
+	@./scripts/install-deps deb
+	export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+		cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DBUILD_TESTING=OFF
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack -G DEB
+	lintian --fail-on error $(DEB_DIR)/folimar_*.deb
+
+package: deb
+
+install: program
+	cmake --install $(BUILD_DIR)
+
+# Removes what `make install` put in place, as its manifest lists it.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "nothing installed from $(BUILD_DIR)"; exit 1; }
+	xargs -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt
+
+# The README's pictures, from the real program under Xvfb (committed; run on purpose).
+screenshots: program
+	@./scripts/install-deps test
+	./scripts/make-screenshots $(BUILD_DIR)/Folimar docs/screenshots
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)

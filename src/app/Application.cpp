@@ -7,6 +7,11 @@
 #include <QLocale>
 #include <QTranslator>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 void Application::installTranslations(QApplication& app) {
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -16,13 +21,20 @@ void Application::installTranslations(QApplication& app) {
         delete translator;
 }
 
-QStringList Application::documentArguments(const QStringList& arguments) {
-    return arguments.mid(1);
-}
-
 QStringList Application::documentArguments(int argc, const char* const* argv) {
     QStringList arguments;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        ::LocalFree(wide);
+    }
+#else
     for (int i = 1; i < argc; ++i)
         arguments << fromPath(std::filesystem::path(argv[i]));
+#endif
     return arguments;
 }

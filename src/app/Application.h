@@ -10,9 +10,8 @@ class Application {
 public:
     // Loads Qt's own translations for the system locale (standard buttons, dialogs).
     static void installTranslations(QApplication& app);
-    // Arguments after the program name.
-    static QStringList documentArguments(const QStringList& arguments);
-    // The same from the raw command line, each argument keeping its own bytes as a
-    // file name (fromPath), where QApplication::arguments() would decode them lossily.
+    // The arguments after the program name, each keeping its own bytes as a file name
+    // (fromPath), where QApplication::arguments() would decode them lossily. On Windows
+    // they come from the system's UTF-16 command line, which holds every name there.
     static QStringList documentArguments(int argc, const char* const* argv);
 };

@@ -135,19 +135,9 @@ QIcon ButtonIcons::drawn(const QString& name) {
 }
 
 QIcon ButtonIcons::applicationIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.5));
-    p.setBrush(QColor(255, 255, 217));
-    p.drawRoundedRect(QRectF(4, 2, 24, 28), 3, 3);
-    p.setPen(QPen(QColor(40, 90, 200), 2));
-    for (int y = 9; y <= 23; y += 5)
-        p.drawLine(QPointF(9, y), QPointF(23, y));
-    p.setBrush(QColor(255, 0, 0));
-    p.setPen(Qt::black);
-    p.drawRect(QRectF(6, 5, 4, 4));
-    p.end();
-    return QIcon(pixmap);
+    // The project's icon as drawn for the desktop (resources/icons), in every size.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/folimar.png").arg(size), QSize(size, size));
+    return icon;
 }

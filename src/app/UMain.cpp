@@ -230,6 +230,9 @@ void TMainFm::buildCommands() {
 
     ToolBar1 = addToolBar(QStringLiteral("ツールバー"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    // Named for screen readers in so many words: Qt 6.8 no longer reads a tool bar's
+    // title as its name.
+    ToolBar1->setAccessibleName(QStringLiteral("ツールバー"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->toggleViewAction()->setEnabled(false);

@@ -2,10 +2,12 @@
 #include "app/UMain.h"
 
 #include "app/TAboutFm.h"
+#include "platform/QtText.h"
 #include "platform/WindowZOrder.h"
 #include "settings/TSetFm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -35,7 +37,12 @@ void TMainFm::M_SetClick() {
 }
 
 void TMainFm::M_HelpOpenClick() {
-    m_ui.showMessage(this, QStringLiteral("同梱のHelp.flmを開いてご覧下さい。"));
+    QString text = QStringLiteral("同梱のHelp.flmを開いてご覧下さい。");
+    // Where the note lies differs between a portable folder and an install.
+    if (!m_options.helpNote.empty())
+        text += QStringLiteral("\n\n場所: %1")
+                    .arg(QDir::toNativeSeparators(fromPath(m_options.helpNote)));
+    m_ui.showMessage(this, text);
 }
 
 void TMainFm::M_AboutClick() {

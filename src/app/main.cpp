@@ -1,10 +1,13 @@
 #include "app/Application.h"
+#include "app/BuildConfig.h"
 #include "app/ButtonIcons.h"
+#include "app/CommandLine.h"
+#include "app/ProjectInfo.h"
 #include "app/TAboutFm.h"
 #include "app/UMain.h"
 #include "platform/QtText.h"
 #include "platform/QtUiServices.h"
-#include "settings/SettingsLocation.h"
+#include "settings/ProgramPlace.h"
 #include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
 
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,25 +33,54 @@ std::string processStatus(const std::string& key) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // A program started with an empty argument list still has a name to go by.
+    static char fallbackName[] = "folimar";
+    if (argc < 1 || !argv[0]) {
+        static char* fallbackArgv[] = {fallbackName, nullptr};
+        argc = 1;
+        argv = fallbackArgv;
+    }
+    // The command line comes first: help, version and a wrong option need no display and
+    // touch no setting.
+    const CommandLine commandLine = CommandLine::parse(
+        Application::documentArguments(argc, argv),
+        fromPath(std::filesystem::path(argv[0]).filename()));
+    switch (commandLine.action) {
+    case CommandLine::Action::ShowHelp:
+    case CommandLine::Action::ShowVersion:
+        std::fputs(commandLine.text.toUtf8().constData(), stdout);
+        return 0;
+    case CommandLine::Action::Fail:
+        std::fputs(commandLine.text.toUtf8().constData(), stderr);
+        return CommandLine::usageError;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    // QApplication sees the program name and the toolkit's own options only, so that no
+    // file name (one after "--", say) is taken for one of them.
+    std::vector<char*> toolkitArgv{argv[0]};
+    for (int index : commandLine.toolkitArguments)
+        toolkitArgv.push_back(argv[index + 1]);
+    int toolkitArgc = static_cast<int>(toolkitArgv.size());
+    toolkitArgv.push_back(nullptr);
+    QApplication app(toolkitArgc, toolkitArgv.data());
     QApplication::setApplicationName(QStringLiteral("Folimar"));
+    QApplication::setApplicationVersion(QString::fromUtf8(ProjectInfo::version));
+    // The window groups with its desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FOLIMAR_APP_ID));
     QApplication::setWindowIcon(ButtonIcons::applicationIcon());
     Application::installTranslations(app);
 
     QtUiServices ui;
     MainFmOptions options;
-#ifdef _WIN32
-    // The command line arrives as UTF-16, which holds every name the system allows.
-    options.arguments = Application::documentArguments(QApplication::arguments());
-#else
-    // A name is bytes, and they need not be UTF-8: take them from argv as they are
-    // (QApplication has already taken its own options out of it).
-    options.arguments = Application::documentArguments(argc, argv);
-#endif
-    const SettingsLocation location =
-        SettingsLocation::forExecutable(toPath(QApplication::applicationFilePath()));
+    options.arguments = commandLine.documents;
+    const ProgramPlace place(toPath(QApplication::applicationFilePath()),
+                             {FOLIMAR_INSTALL_BINDIR, FOLIMAR_INSTALL_DATADIR});
+    const SettingsLocation location = place.settings();
     options.settingsFile = location.settingsFile;
     options.historyFile = location.historyFile;
+    options.helpNote = place.helpNote();
 
     TMainFm MainFm(ui, options);
     TSetFm SetFm(&MainFm, &MainFm);

@@ -4,6 +4,7 @@
 #include "platform/ShiftJis.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>

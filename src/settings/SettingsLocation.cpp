@@ -1,44 +1,22 @@
 #include "settings/SettingsLocation.h"
 
-#include <cstdlib>
-#include <system_error>
-
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view programName = "Folimar";
 constexpr const char* settingsFileName = "Folimar.ini";
-constexpr const char* appFolderName = "Folimar";
 
-std::function<bool(const fs::path&)>& writableCheck() {
-    static std::function<bool(const fs::path&)> check;
-    return check;
-}
-
-bool isWritableFolder(const fs::path& folder) {
-    if (writableCheck())
-        return writableCheck()(folder);
-#ifdef _WIN32
-    (void)folder;
-    return true; // the files always stay beside the executable there
-#else
-    return ::access(folder.c_str(), W_OK) == 0;
-#endif
-}
-
-fs::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-#ifndef _WIN32
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-#endif
-    return fs::current_path();
+bool isProgramName(const std::string& stem) {
+    return std::equal(stem.begin(), stem.end(), programName.begin(), programName.end(),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
 }
 
 } // namespace
@@ -47,35 +25,9 @@ SettingsLocation SettingsLocation::inFolder(const fs::path& folder,
                                             const std::string& executableName) {
     SettingsLocation location;
     location.settingsFile = folder / settingsFileName;
-    location.historyFile = folder / fs::path(executableName).replace_extension(".ini");
+    const fs::path executable(executableName);
+    location.historyFile = isProgramName(executable.stem().string())
+                               ? location.settingsFile
+                               : folder / fs::path(executable).replace_extension(".ini");
     return location;
-}
-
-SettingsLocation SettingsLocation::forExecutable(const fs::path& executable) {
-    fs::path folder = executable.parent_path();
-    if (folder.empty())
-        folder = ".";
-    const std::string name = executable.filename().string();
-    if (isWritableFolder(folder))
-        return inFolder(folder, name);
-
-    const fs::path fallback = fallbackFolder();
-    std::error_code error;
-    if (fs::create_directories(fallback, error))
-        fs::permissions(fallback, fs::perms::owner_all, fs::perm_options::replace, error);
-    return inFolder(fallback, name);
-}
-
-fs::path SettingsLocation::fallbackFolder() {
-    // Relative values of XDG_CONFIG_HOME are invalid and to be ignored.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-        fs::path base(config);
-        if (base.is_absolute())
-            return base / appFolderName;
-    }
-    return homeFolder() / ".config" / appFolderName;
-}
-
-void SettingsLocation::setWritableCheckForTesting(std::function<bool(const fs::path&)> check) {
-    writableCheck() = std::move(check);
 }

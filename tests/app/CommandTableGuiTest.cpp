@@ -90,8 +90,7 @@ protected:
     void SetUp() override {
         w = &f.start({f.writeFile("m.txt", kThreeEntries)});
         w->selectEntry(0); // the browse editor takes typing, and its own keys with it
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
+        makeActive(w);
         w->setCommandSpy([this](Handler h) { ran.push_back(h); });
     }
 

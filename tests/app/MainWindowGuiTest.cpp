@@ -349,8 +349,7 @@ TEST(MainWindowScale, AListOfThreeHundredThousandEntriesIsAModel) {
 TEST(MainWindowMenus, AltFOpensTheFileMenuEveryTimeAlthoughSearchSharesTheMnemonic) {
     MainWindowFixture f;
     TMainFm& w = f.start();
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    makeActive(&w);
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
         EXPECT_EQ(w.menuBar()->activeAction(), w.M_File->menuAction()) << i;

@@ -85,7 +85,7 @@ TEST(ViewCommands, StayOnTopSwitchesItsMarkWithoutMovingResizingOrActivating) {
     TMainFm& w = f.start();
     QWidget other;
     other.show();
-    QApplication::setActiveWindow(&other);
+    makeActive(&other);
     w.move(-120, 40);
     QCoreApplication::processEvents();
     const QRect before = w.frameGeometry();
@@ -107,9 +107,11 @@ TEST(ViewCommands, StayOnTopSwitchesItsMarkWithoutMovingResizingOrActivating) {
 
 TEST(ViewCommands, HelpShowsWhereTheHelpNoteIsAndSettingsShowsTheDialog) {
     MainWindowFixture f;
+    f.options.helpNote = "/usr/share/folimar/Help.flm";
     ProgramWindows p(f);
     p.main.M_HelpOpenClick();
-    EXPECT_EQ(f.ui.messages, QStringList({"同梱のHelp.flmを開いてご覧下さい。"}));
+    EXPECT_EQ(f.ui.messages, QStringList({"同梱のHelp.flmを開いてご覧下さい。\n\n"
+                                          "場所: /usr/share/folimar/Help.flm"}));
 
     f.ui.dialogScripts.push_back(whileShown([](QDialog&) {}));
     p.main.M_SetClick();

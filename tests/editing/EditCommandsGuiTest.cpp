@@ -148,8 +148,7 @@ TEST(ClipboardEnabled, ToolButtonsStartEnabledAndKeepTheLastUpdate) {
 TEST(ClipboardCommands, ActOnTheTargetEditorAndReachTheEntrysBytes) {
     MainWindowFixture f;
     TMainFm& w = f.start({f.writeFile("m.txt", kTwoEntries)});
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    makeActive(&w);
     w.selectEntry(1);
     fillClipboard(Clip::Text);
 

@@ -20,8 +20,7 @@ const std::string kThreeEntries = "A\r\na1\r\n\r\nB\r\nb1\r\nb2\r\n\r\nC\r\nc1\r
 
 TMainFm& startActive(MainWindowFixture& f, const QStringList& arguments) {
     TMainFm& w = f.start(arguments);
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    makeActive(&w);
     return w;
 }
 
@@ -39,6 +38,14 @@ void rightClick(QWidget* widget, const QPoint& pos) {
     QTest::mouseClick(widget, Qt::RightButton, {}, pos);
     QContextMenuEvent request(QContextMenuEvent::Mouse, pos, widget->mapToGlobal(pos));
     QCoreApplication::sendEvent(widget, &request);
+}
+
+// Chooses a pop-up menu's item: highlighted (as the pointer or the arrow keys do) and
+// Enter. A synthetic click on a menu that has just popped up is not taken alike by every
+// Qt version under the offscreen platform.
+void chooseItem(QMenu* menu, QAction* item) {
+    menu->setActiveAction(item);
+    QTest::keyClick(menu, Qt::Key_Return);
 }
 
 } // namespace
@@ -145,8 +152,7 @@ TEST(TitlePopupMenu, ARightClickOpensItWithoutChangingTheSelection) {
 
     // Choosing delete deletes the selected entry, not the one under the pointer.
     f.ui.answers = {UiServices::Answer::Yes};
-    QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {},
-                      w.PopupMenu1->actionGeometry(w.P_ListDel).center());
+    chooseItem(w.PopupMenu1, w.P_ListDel);
     EXPECT_FALSE(w.PopupMenu1->isVisible());
     ASSERT_EQ(f.ui.boxes.size(), 1u);
     EXPECT_EQ(f.ui.boxes[0].text, "「A・・・」を削除します。");
@@ -155,8 +161,7 @@ TEST(TitlePopupMenu, ARightClickOpensItWithoutChangingTheSelection) {
     // Add mode from the pop-up menu.
     rightClick(w.ListBox1->viewport(), rowCenter(w, 0));
     ASSERT_TRUE(w.PopupMenu1->isVisible());
-    QTest::mouseClick(w.PopupMenu1, Qt::LeftButton, {},
-                      w.PopupMenu1->actionGeometry(w.P_ListNew).center());
+    chooseItem(w.PopupMenu1, w.P_ListNew);
     EXPECT_EQ(w.EditMode, TMainFm::Mode::Add);
     EXPECT_TRUE(w.REdit2->isVisible());
 }
@@ -181,8 +186,7 @@ TEST(EditorPopupMenu, ARightClickInEitherEditorOpensIt) {
         for (QAction* a : w.PopupMenu2->actions())
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         EXPECT_EQ(captions, QStringList({"カット", "コピー", "貼り付け", "-", "全て選択"}));
-        QTest::mouseClick(w.PopupMenu2, Qt::LeftButton, {},
-                          w.PopupMenu2->actionGeometry(c.item).center());
+        chooseItem(w.PopupMenu2, c.item);
         EXPECT_EQ(ran, (std::vector<CommandTable::Handler>{&TMainFm::M_EditClick, c.handler}));
         ran.clear();
         c.editor->hide();

@@ -30,6 +30,8 @@ QString notFound(const QString& text) {
 // Opens the dialog, fills it in and presses its Find Next.
 void find(TMainFm& w, const QString& text, bool matchCase = false) {
     w.M_FindStartClick();
+    // The dialog is in front before the user can type into it.
+    makeActive(w.FindDialog1);
     w.FindDialog1->textField->setText(text);
     w.FindDialog1->matchCaseBox->setChecked(matchCase);
     QTest::mouseClick(w.FindDialog1->findNextButton, Qt::LeftButton);
@@ -72,19 +74,22 @@ std::string entries(const std::vector<std::string>& bodies) {
 TEST(Find, StepsFromHitToHitUntilTheMissAndThenFindNextRestsUntilTheNextHit) {
     MainWindowFixture f;
     TMainFm& w = f.start({f.writeFile("m.txt", "one abc\r\n\r\ntwo\r\n\r\nthree\r\nabc\r\n\r\n")});
-    w.activateWindow();
-    QApplication::setActiveWindow(&w);
+    makeActive(&w);
     // Passing over an entry sets REdit's default style from the settings file.
     IniFile(f.dir() / "Folimar.ini").writeString("Font", "MemoStyle", "fsItalic");
 
-    w.M_FindStartClick();
-    QApplication::setActiveWindow(w.FindDialog1);
     find(w, QStringLiteral("abc"));
     EXPECT_EQ(w.selectedIndex(), 0);
     EXPECT_EQ(w.FindIndex, 1);
     EXPECT_FALSE(w.FindDialog1->isVisible());
+    // F3 works at once: the window is active again. The offscreen platforms of Qt 6.4
+    // and 6.8 deliver the activations that closing the dialog queued in another order.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+#else
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), &w); // F3 works at once
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+#endif
     EXPECT_EQ(w.REdit->toPlainText(), "one abc\n");
     EXPECT_EQ(boldRuns(w.REdit), QStringList{"abc@4"});
     EXPECT_EQ(w.REdit->textCursor().position(), 0);

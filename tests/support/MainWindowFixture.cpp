@@ -94,3 +94,11 @@ void typeInto(QWidget* editor, const QString& text) {
     editor->setFocus();
     MainWindowFixture::commitText(editor, text);
 }
+
+void makeActive(QWidget* window) {
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << window->objectName().toStdString();
+    // Every activation still queued (showing a window asks for one too) is over before
+    // the test goes on, so none of them lands later.
+    QTest::qWait(10);
+}

@@ -45,3 +45,6 @@ QStringList titles(TMainFm& w);
 QString saveFailure(const QString& path, const QString& reason);
 // Gives the editor the focus and types the text as an input method commits it.
 void typeInto(QWidget* editor, const QString& text);
+// Makes the window the active one, as the user's click would (through the platform:
+// the application-wide setter is deprecated).
+void makeActive(QWidget* window);
