@@ -200,7 +200,11 @@ void TMainFm::FindDialog1Find() {
         caret.setPosition(0);
         REdit->setTextCursor(caret);
     }
-    if (FindDialog1 && FindDialog1->isVisible())
+    if (FindDialog1 && FindDialog1->isVisible()) {
         FindDialog1->hide();
+        // The keys go back to the window that shows the hit (F3 goes on from there); not
+        // every platform hands the activation back when a dialog goes.
+        activateWindow();
+    }
     FindIndex = index + 1;
 }

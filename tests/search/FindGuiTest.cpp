@@ -82,14 +82,9 @@ TEST(Find, StepsFromHitToHitUntilTheMissAndThenFindNextRestsUntilTheNextHit) {
     EXPECT_EQ(w.selectedIndex(), 0);
     EXPECT_EQ(w.FindIndex, 1);
     EXPECT_FALSE(w.FindDialog1->isVisible());
-    // F3 works at once: the window is active again. The offscreen platforms of Qt 6.4
-    // and 6.8 deliver the activations that closing the dialog queued in another order.
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-#else
-    QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), &w);
-#endif
+    // F3 works at once: the window itself is active again, not only through the hidden
+    // dialog that Qt 6.8 still counts as part of it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }));
     EXPECT_EQ(w.REdit->toPlainText(), "one abc\n");
     EXPECT_EQ(boldRuns(w.REdit), QStringList{"abc@4"});
     EXPECT_EQ(w.REdit->textCursor().position(), 0);
