@@ -190,6 +190,14 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
         // The file's own read-only mark is honoured before anything is written.
         if (attributes & FILE_ATTRIBUTE_READONLY)
             throw IoError(IoError::accessDenied);
+        // Whether the replace can take the file's place: the user may write it, and no
+        // other program holds it open without sharing its removal. Known now, before a
+        // byte is written, instead of from a replace that fails half-way.
+        Handle probe(::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+        if (!probe.valid())
+            throwWin32(::GetLastError());
     }
 
     removeLeftovers(folder);
@@ -247,10 +255,19 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
     } else {
         // The system's own replace keeps what the file is: its attributes, its security
         // (owner and access list), its other streams. It is not written through by
-        // itself: the file is flushed afterwards.
-        if (!::ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                            nullptr, nullptr))
-            failWin32(::GetLastError());
+        // itself: the file is flushed afterwards. The old file passes through a backup
+        // name: without one, a replace that cannot move the new file into place has
+        // already removed the old one.
+        const fs::path backup = folder / backupName();
+        if (!::ReplaceFileW(target.c_str(), temp.c_str(), backup.c_str(),
+                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            const DWORD error = ::GetLastError();
+            // The old file stands under the backup name only: it goes back.
+            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+                ::MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+            failWin32(error);
+        }
+        ::DeleteFileW(backup.c_str());
         Handle replaced(::CreateFileW(target.c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, 0, nullptr));

@@ -21,6 +21,7 @@
 #include <vector>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -356,6 +357,23 @@ TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
             }
         }
     }
+}
+
+// Another program makes the target while the save writes: the save still puts its text
+// there, as the rename (the move on Windows) replaces what it finds.
+TEST_F(FileIoTest, ATargetMadeWhileTheSaveWritesIsReplaced) {
+    const fs::path path = at("memo.txt");
+    const std::string text(3 << 20, 'x');
+    bool made = false;
+    const std::string_view pieces[] = {std::string_view(text).substr(0, 1 << 20),
+                                       std::string_view(text).substr(1 << 20)};
+    FileIo::replaceAtomically(path, pieces, [&](std::uint64_t, std::uint64_t) {
+        if (!std::exchange(made, true))
+            writeBytes(path, "someone else's\r\n");
+    });
+    EXPECT_TRUE(made);
+    EXPECT_EQ(readBytes(path), text);
+    EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{"memo.txt"});
 }
 
 TEST_F(FileIoTest, SavesUnderTheLongestNameTheFileSystemAllows) {
