@@ -86,7 +86,9 @@ SettingsLocation ProgramPlace::settings() const {
 }
 
 fs::path ProgramPlace::helpNote() const {
-    if (!m_installed)
+    // Beside the program in a folder of its own, also one the user may not write (an
+    // install on Windows keeps it there).
+    if (!sameFolder(m_folder, m_install.binDir) && isFile(m_folder / helpNoteName))
         return m_folder / helpNoteName;
     const fs::path installed = m_install.dataDir / helpNoteName;
     if (m_install.dataDir.empty() || isFile(installed))
