@@ -1,8 +1,10 @@
 #include "settings/ProgramPlace.h"
 
+#include "platform/IniFile.h"
 #include "support/core/TestFiles.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -139,8 +141,12 @@ TEST_F(ProgramPlaceTest, TheDoubledBackslashOfTheProgramFolderNamesTheSameSettin
     EXPECT_EQ(location.settingsFile.filename(), "Folimar.ini");
 
     const fs::path doubled = folder + L"\\Folimar.ini";
-    writeBytes(doubled, "[Option]\r\nSize=9\r\n");
-    EXPECT_EQ(readBytes(location.settingsFile), "[Option]\r\nSize=9\r\n");
-    EXPECT_TRUE(fs::equivalent(doubled, location.settingsFile));
+    IniFile(doubled).writeString("Option", "Size", "9");
+    EXPECT_EQ(IniFile(location.settingsFile).readString("Option", "Size", ""), "9");
+    IniFile(location.settingsFile).writeString("Option", "Size", "10");
+    EXPECT_EQ(IniFile(doubled).readString("Option", "Size", ""), "10");
+    EXPECT_EQ(readBytes(location.settingsFile), "[Option]\r\nSize=10\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path() / "portable"), fs::directory_iterator()),
+              2); // Help.flm and Folimar.ini
 }
 #endif
