@@ -59,19 +59,33 @@ bool writeFaultAt() {
 
 namespace fileio {
 
-const std::optional<FileIo::WriteFault>& writeFault() { return g_writeFault; }
+const std::optional<FileIo::WriteFault>& writeFault() {
+    return g_writeFault;
+}
 
-bool faultAt(FileIo::Step step) { return g_writeFault && g_writeFault->step == step; }
+bool faultAt(FileIo::Step step) {
+    return g_writeFault && g_writeFault->step == step;
+}
 
-std::uint64_t readLimit() { return g_readLimit.value_or(FileIo::maxReadBytes); }
+std::uint64_t readLimit() {
+    return g_readLimit.value_or(FileIo::maxReadBytes);
+}
 
-const std::optional<fs::path>& backupFolderForTesting() { return g_backupFolder; }
+const std::optional<fs::path>& backupFolderForTesting() {
+    return g_backupFolder;
+}
 
-std::string temporaryName() { return randomName(kTempSuffix); }
+std::string temporaryName() {
+    return randomName(kTempSuffix);
+}
 
-std::string backupName() { return randomName(kBackupSuffix); }
+std::string backupName() {
+    return randomName(kBackupSuffix);
+}
 
-void throwErrno(int error) { throw IoError::fromErrno(error); }
+void throwErrno(int error) {
+    throw IoError::fromErrno(error);
+}
 
 void throwInPlaceFailure(const IoError& failure, const fs::path& backup) {
     if (backup.empty())
@@ -147,17 +161,25 @@ void writePieces(std::span<const std::string_view> pieces, const FileIo::WritePr
 
 } // namespace fileio
 
-void FileIo::setWriteFaultForTesting(std::optional<WriteFault> fault) { g_writeFault = fault; }
+void FileIo::setWriteFaultForTesting(std::optional<WriteFault> fault) {
+    g_writeFault = fault;
+}
 
-void FileIo::setReadLimitForTesting(std::optional<std::uint64_t> limit) { g_readLimit = limit; }
+void FileIo::setReadLimitForTesting(std::optional<std::uint64_t> limit) {
+    g_readLimit = limit;
+}
 
 void FileIo::setBackupFolderForTesting(std::optional<fs::path> folder) {
     g_backupFolder = std::move(folder);
 }
 
-bool FileIo::isTemporaryName(std::string_view name) { return isRandomName(name, kTempSuffix); }
+bool FileIo::isTemporaryName(std::string_view name) {
+    return isRandomName(name, kTempSuffix);
+}
 
-bool FileIo::isInPlaceBackupName(std::string_view name) { return isRandomName(name, kBackupSuffix); }
+bool FileIo::isInPlaceBackupName(std::string_view name) {
+    return isRandomName(name, kBackupSuffix);
+}
 
 fs::path FileIo::resolveWriteTarget(const fs::path& path) {
     fs::path current = path;

@@ -74,7 +74,9 @@ void requireRegularFile(mode_t mode) {
         throw IoError(IoError::notRegularFile);
 }
 
-bool isRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+bool isRefusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
 
 // Whether the user may write the target itself. The rename needs only the folder's
 // permission, so without this a read-only file would be replaced all the same. A mode
@@ -108,9 +110,11 @@ std::size_t writeSome(int fd, std::span<const std::string_view> parts) {
 }
 
 // Writes every piece to `fd`; a killed save's test stops the process at the fault's edge.
-void writeAll(int fd, std::span<const std::string_view> pieces, const FileIo::WriteProgress& progress) {
+void writeAll(int fd, std::span<const std::string_view> pieces,
+              const FileIo::WriteProgress& progress) {
     writePieces(
-        pieces, progress, [fd](std::span<const std::string_view> parts) { return writeSome(fd, parts); },
+        pieces, progress,
+        [fd](std::span<const std::string_view> parts) { return writeSome(fd, parts); },
         [] { ::raise(SIGSTOP); });
 }
 
@@ -151,10 +155,11 @@ void removeLeftovers(const fs::path& folder) {
     while (const dirent* entry = ::readdir(dir)) {
         if (!FileIo::isTemporaryName(entry->d_name))
             continue;
-        Fd fd(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        Fd fd(::openat(dirFd, entry->d_name,
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!fd.valid())
             continue;
-        struct stat opened {}, named {};
+        struct stat opened{}, named{};
         if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
             ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -180,7 +185,7 @@ fs::path createTemporary(const fs::path& folder, Fd& fd, int& error, int access 
         // then it is theirs to remove, and another name is tried.
         if (::flock(created.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             continue;
-        struct stat st {};
+        struct stat st{};
         if (::fstat(created.get(), &st) == 0 && st.st_nlink == 0)
             continue;
         fd.reset(created.release());
@@ -201,7 +206,8 @@ fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
                 continue;
             return {};
         }
-        lock.reset(::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        lock.reset(
+            ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!lock.valid() || ::flock(lock.get(), LOCK_SH | LOCK_NB) != 0) {
             // Unprotected it would be taken for a leftover: better none at all.
             lock.reset();
@@ -209,7 +215,7 @@ fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
             return {};
         }
         // A tidying-up may have removed the name before the lock.
-        struct stat opened {}, named {};
+        struct stat opened{}, named{};
         if (::fstat(lock.get(), &opened) == 0 && ::lstat(backup.c_str(), &named) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             return backup;
@@ -262,8 +268,8 @@ std::optional<std::vector<Attribute>> readAttributes(const fs::path& file) {
             if (size < 0)
                 return std::nullopt;
             attribute.value.resize(static_cast<std::size_t>(size));
-            const ssize_t n =
-                ::getxattr(file.c_str(), name.c_str(), attribute.value.data(), attribute.value.size());
+            const ssize_t n = ::getxattr(file.c_str(), name.c_str(), attribute.value.data(),
+                                         attribute.value.size());
             if (n >= 0) {
                 attribute.value.resize(static_cast<std::size_t>(n));
                 attributes.push_back(std::move(attribute));
@@ -287,7 +293,7 @@ bool giveWhatTheFileIs(int fd, const struct stat& old, const std::vector<Attribu
             return false;
     if (::fchmod(fd, old.st_mode & 07777) != 0)
         return false;
-    struct stat now {};
+    struct stat now{};
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
@@ -311,7 +317,8 @@ public:
             std::error_code ignored;
             // The backups hold the user's text: for the user alone.
             if (fs::create_directories(elsewhere, ignored))
-                fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace, ignored);
+                fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace,
+                                ignored);
             removeLeftovers(elsewhere);
             made = createTemporary(elsewhere, m_fd, error, O_RDWR);
         }
@@ -330,7 +337,7 @@ public:
         const mode_t mode = S_IRUSR | S_IWUSR | (old.st_mode & (groupKept ? 0066 : 0006));
         if (::fchmod(m_fd.get(), mode) != 0 || ::fsync(m_fd.get()) != 0)
             discard(errno);
-        struct stat st {};
+        struct stat st{};
         if (::fstat(m_fd.get(), &st) != 0)
             discard(errno);
         m_size = static_cast<std::uint64_t>(st.st_size);
@@ -382,11 +389,12 @@ private:
 // The write in place: a backup first, then the new text over the old, cut to length and
 // synced. A failure puts the old text back from the backup.
 FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
-                       std::span<const std::string_view> pieces, const FileIo::WriteProgress& progress) {
+                       std::span<const std::string_view> pieces,
+                       const FileIo::WriteProgress& progress) {
     Fd file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid())
         throwErrno(errno);
-    struct stat st {};
+    struct stat st{};
     if (::fstat(file.get(), &st) != 0)
         throwErrno(errno);
     requireRegularFile(st.st_mode);
@@ -394,7 +402,7 @@ FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
         ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     // A file that cannot be read cannot be backed up, and is never written without.
     Fd source(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat read {};
+    struct stat read{};
     if (!source.valid())
         throwErrno(errno);
     if (::fstat(source.get(), &read) != 0 || read.st_dev != st.st_dev || read.st_ino != st.st_ino)
@@ -426,12 +434,11 @@ FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
         fail(writeFault()->error);
     if (::fsync(file.get()) != 0)
         fail(errno);
-    struct stat written {};
+    struct stat written{};
     if (::fstat(file.get(), &written) != 0)
         throwErrno(errno);
     return stampFrom(written);
 }
-
 
 } // namespace
 
@@ -446,7 +453,7 @@ ReadFile::ReadFile(const fs::path& path, FileStamp& stamp) {
     if (raw < 0)
         throwErrno(errno);
     Fd fd(raw);
-    struct stat st {};
+    struct stat st{};
     if (::fstat(fd.get(), &st) != 0)
         throwErrno(errno);
     requireRegularFile(st.st_mode);
@@ -482,7 +489,7 @@ void ReadFile::close() {
 } // namespace fileio
 
 std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
-    struct stat st {};
+    struct stat st{};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return stampFrom(st);
@@ -502,13 +509,13 @@ fs::path FileIo::backupFolder() {
 }
 
 FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
-                                   const WriteProgress& progress) {
+                                    const WriteProgress& progress) {
     const fs::path target = resolveWriteTarget(path);
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
 
-    struct stat old {};
+    struct stat old{};
     bool hadOld = true;
     if (::stat(target.c_str(), &old) != 0) {
         if (errno != ENOENT)
@@ -615,9 +622,8 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
     }
     removeBackup();
 
-    struct stat written {};
+    struct stat written{};
     if (held.valid() && ::fstat(held.get(), &written) == 0)
         return stampFrom(written);
     return stampOf(target).value_or(FileStamp{});
 }
-

@@ -20,18 +20,26 @@ namespace {
 
 [[noreturn]] void throwWin32(DWORD error) {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: throw IoError(IoError::fileNotFound);
+    case ERROR_FILE_NOT_FOUND:
+        throw IoError(IoError::fileNotFound);
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: throw IoError(3);
-    case ERROR_TOO_MANY_OPEN_FILES: throw IoError(4);
+    case ERROR_INVALID_NAME:
+        throw IoError(3);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        throw IoError(4);
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: throw IoError(IoError::accessDenied);
+    case ERROR_SHARING_VIOLATION:
+        throw IoError(IoError::accessDenied);
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: throw IoError(101);
+    case ERROR_HANDLE_DISK_FULL:
+        throw IoError(101);
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: throw IoError(IoError::notEnoughMemory);
-    case ERROR_CANT_RESOLVE_FILENAME: throw IoError(IoError::linkLoop);
-    default: throw IoError(static_cast<int>(error));
+    case ERROR_OUTOFMEMORY:
+        throw IoError(IoError::notEnoughMemory);
+    case ERROR_CANT_RESOLVE_FILENAME:
+        throw IoError(IoError::linkLoop);
+    default:
+        throw IoError(static_cast<int>(error));
     }
 }
 
@@ -99,7 +107,8 @@ void removeLeftovers(const fs::path& folder) {
         std::string name;
         for (wchar_t c : wide)
             name.push_back(c < 0x80 ? static_cast<char>(c) : '\0');
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                0 &&
             FileIo::isTemporaryName(name))
             ::DeleteFileW((folder / wide).c_str());
     } while (::FindNextFileW(search, &found));
@@ -169,7 +178,7 @@ fs::path FileIo::backupFolder() {
 }
 
 FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
-                                   const WriteProgress& progress) {
+                                    const WriteProgress& progress) {
     const fs::path target = resolveWriteTarget(path);
     fs::path folder = target.parent_path();
     if (folder.empty())
@@ -229,7 +238,8 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
 
     try {
         writePieces(pieces, progress, [&h](std::span<const std::string_view> parts) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(parts[0].size(), 1u << 30));
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<std::size_t>(parts[0].size(), 1u << 30));
             DWORD n = 0;
             if (!::WriteFile(h.get(), parts[0].data(), chunk, &n, nullptr))
                 throwWin32(::GetLastError());
@@ -269,11 +279,10 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
         }
         ::DeleteFileW(backup.c_str());
         Handle replaced(::CreateFileW(target.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
         if (replaced.valid())
             ::FlushFileBuffers(replaced.get());
     }
     return stampOf(target).value_or(FileStamp{});
 }
-

@@ -43,9 +43,11 @@ fs::path homeFolder() {
 bool mayWriteInto(const fs::path& folder) {
     for (DWORD attempt = 0; attempt < 10; ++attempt) {
         const fs::path probe =
-            folder / (L".folimar-" + std::to_wstring(::GetCurrentProcessId() + attempt) + L".place");
-        const HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            folder /
+            (L".folimar-" + std::to_wstring(::GetCurrentProcessId() + attempt) + L".place");
+        const HANDLE h =
+            ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             ::CloseHandle(h);
             return true;

@@ -93,7 +93,8 @@ TEST_F(FileIoWindowsTest, AFileHeldOpenWithoutSharingIsNotReplacedUntilFreed) {
 // Names outside the ANSI code page reach the wide-character calls whole: the folder,
 // the file, its read, its stamp and its replace.
 TEST_F(FileIoWindowsTest, JapaneseNamesAreReadAndReplaced) {
-    const fs::path folder = at(L"\u65e5\u672c\u8a9e\u306e\u30d5\u30a9\u30eb\u30c0"); // 日本語のフォルダ
+    const fs::path folder =
+        at(L"\u65e5\u672c\u8a9e\u306e\u30d5\u30a9\u30eb\u30c0"); // 日本語のフォルダ
     fs::create_directory(folder);
     const fs::path path = folder / L"\u30e1\u30e2\u5e33\u2460.txt"; // メモ帳①.txt
     FileIo::replaceAtomically(path, "one\r\n");

@@ -4,8 +4,8 @@
 #include "support/core/TestFiles.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -29,7 +29,8 @@ protected:
           m_install{m_dir.path() / "usr/bin", m_dir.path() / "usr/share/folimar"} {
         for (const char* folder : {"usr/bin", "usr/share/folimar", "build", "portable", "bare"})
             fs::create_directories(m_dir.path() / folder);
-        for (const char* file : {"usr/share/folimar/Help.flm", "build/Help.flm", "portable/Help.flm"})
+        for (const char* file :
+             {"usr/share/folimar/Help.flm", "build/Help.flm", "portable/Help.flm"})
             writeBytes(m_dir.path() / file, "help");
     }
 
@@ -46,8 +47,8 @@ TEST_F(ProgramPlaceTest, AFolderOfItsOwnKeepsTheFilesBesideTheProgramAndAnInstal
     struct Case {
         const char* executable;
         bool installed;
-        const char* folder;    // of the settings files, relative to the test's folder
-        const char* history;   // rule B's file name
+        const char* folder;  // of the settings files, relative to the test's folder
+        const char* history; // rule B's file name
         const char* helpNote;
     };
     const Case cases[] = {
@@ -146,7 +147,8 @@ TEST_F(ProgramPlaceTest, TheDoubledBackslashOfTheProgramFolderNamesTheSameSettin
     IniFile(location.settingsFile).writeString("Option", "Size", "10");
     EXPECT_EQ(IniFile(doubled).readString("Option", "Size", ""), "10");
     EXPECT_EQ(readBytes(location.settingsFile), "[Option]\r\nSize=10\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path() / "portable"), fs::directory_iterator()),
-              2); // Help.flm and Folimar.ini
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(m_dir.path() / "portable"), fs::directory_iterator()),
+        2); // Help.flm and Folimar.ini
 }
 #endif
