@@ -50,3 +50,9 @@ add_test(NAME Metainfo.PassesAppstreamValidate
                  ${CMAKE_SOURCE_DIR}/resources/linux/${FOLIMAR_APP_ID}.metainfo.xml)
 set_tests_properties(Metainfo.PassesAppstreamValidate PROPERTIES
                      FAIL_REGULAR_EXPRESSION "[0-9]+ warning|error")
+
+# The folders' layers: each file includes only from its own folder and those below.
+add_test(NAME Layers.IncludeOnlyDownward
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -P ${CMAKE_SOURCE_DIR}/tools/CheckLayers.cmake)
+

@@ -3,8 +3,8 @@
 #include "app/ButtonIcons.h"
 #include "app/ProjectInfo.h"
 #include "app/UMain.h"
-#include "platform/DesignLayout.h"
-#include "platform/WindowPlacement.h"
+#include "gui/DesignLayout.h"
+#include "gui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -6,8 +6,8 @@
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
 #include "platform/IoError.h"
-#include "platform/QtAccessibility.h"
-#include "platform/QtText.h"
+#include "gui/QtAccessibility.h"
+#include "gui/QtText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "app/CommandTable.h"
 #include "document/MemoDocument.h"
 #include "editing/EditorPart.h"
-#include "editing/ProgramChange.h"
+#include "gui/ProgramChange.h"
 #include "platform/FileIo.h"
-#include "platform/UiServices.h"
+#include "gui/UiServices.h"
 
 #include <QMainWindow>
 #include <QSize>

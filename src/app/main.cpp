@@ -5,9 +5,9 @@
 #include "app/ProjectInfo.h"
 #include "app/TAboutFm.h"
 #include "app/UMain.h"
-#include "platform/QtText.h"
-#include "platform/QtUiServices.h"
-#include "settings/ProgramPlace.h"
+#include "gui/QtText.h"
+#include "gui/QtUiServices.h"
+#include "config/ProgramPlace.h"
 #include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
 

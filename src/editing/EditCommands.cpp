@@ -1,7 +1,7 @@
 // The clipboard commands and word wrap of the two entry editors.
 #include "app/UMain.h"
 
-#include "platform/BusyCursor.h"
+#include "gui/BusyCursor.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editing/EditedBytes.h"
-#include "editing/ProgramChange.h"
+#include "gui/ProgramChange.h"
 #include "editing/ShownBytes.h"
 
 #include <QMetaObject>

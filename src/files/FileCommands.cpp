@@ -2,9 +2,9 @@
 #include "app/UMain.h"
 
 #include "platform/IoError.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/UnaskedWrite.h"
-#include "platform/WorkFeedback.h"
+#include "gui/WorkFeedback.h"
 
 #include <QAction>
 #include <QPlainTextEdit>

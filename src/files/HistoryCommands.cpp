@@ -2,7 +2,7 @@
 #include "app/UMain.h"
 
 #include "files/HistoryList.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/UnaskedWrite.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "files/HistoryList.h"
 
-#include "settings/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 
 #include <utility>
 #include <vector>

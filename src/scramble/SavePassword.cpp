@@ -3,7 +3,7 @@
 #include "platform/IniFile.h"
 #include "scramble/Password.h"
 #include "scramble/ScrambleKeys.h"
-#include "settings/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 #include "app/UMain.h"
 
 #include "document/FileLines.h"
-#include "platform/BusyCursor.h"
+#include "gui/BusyCursor.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/IniWriteError.h"
 #include "platform/IoError.h"
-#include "platform/QtText.h"
-#include "platform/WorkFeedback.h"
+#include "gui/QtText.h"
+#include "gui/WorkFeedback.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
 #include "scramble/ScrambledFile.h"
 #include "scramble/SecretBytes.h"
-#include "settings/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 
 #include <QPlainTextEdit>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "scramble/ScrambleKeys.h"
 
 #include "platform/IniFile.h"
-#include "settings/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include "app/UMain.h"
 
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
-#include "platform/WorkFeedback.h"
+#include "gui/QtText.h"
+#include "gui/WorkFeedback.h"
 #include "search/ByteSearch.h"
 #include "search/FindDialog.h"
-#include "settings/FontSettings.h"
-#include "settings/SettingsKeys.h"
+#include "config/FontSettings.h"
+#include "config/SettingsKeys.h"
 
 #include <QPalette>
 #include <QPlainTextDocumentLayout>

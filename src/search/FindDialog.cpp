@@ -1,6 +1,6 @@
 #include "search/FindDialog.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/ShiftJisBytes.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 #include "app/UMain.h"
 
 #include "platform/IniFile.h"
-#include "platform/QtInputMethodMode.h"
-#include "platform/QtText.h"
-#include "settings/FontSettings.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartGeometry.h"
+#include "gui/QtInputMethodMode.h"
+#include "gui/QtText.h"
+#include "config/FontSettings.h"
+#include "config/SettingsKeys.h"
+#include "config/StartGeometry.h"
 
 #include <QColor>
 #include <QFont>

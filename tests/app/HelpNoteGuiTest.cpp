@@ -2,7 +2,7 @@
 // Folimar opens, with an entry for every command and option.
 #include "support/MainWindowFixture.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <QAction>
 #include <QFile>

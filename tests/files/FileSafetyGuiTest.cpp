@@ -6,7 +6,7 @@
 #include "app/Application.h"
 #include "files/HistoryList.h"
 #include "platform/FileIo.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "support/core/TestFiles.h"
 #include "support/core/WriteFaults.h"
 

@@ -5,7 +5,7 @@
 #include "files/HistoryList.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"

@@ -3,7 +3,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "search/FindDialog.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtAccessibility.h"
+#include "gui/QtAccessibility.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"

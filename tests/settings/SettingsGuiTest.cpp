@@ -5,8 +5,8 @@
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/IniWriteError.h"
-#include "platform/QtText.h"
-#include "settings/SettingsLocation.h"
+#include "gui/QtText.h"
+#include "config/SettingsLocation.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

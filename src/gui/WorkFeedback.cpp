@@ -1,4 +1,4 @@
-#include "platform/WorkFeedback.h"
+#include "gui/WorkFeedback.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "settings/FontSettings.h"
+#include "config/FontSettings.h"
 
 #include <gtest/gtest.h>
 #include <optional>

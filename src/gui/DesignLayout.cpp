@@ -1,4 +1,4 @@
-#include "platform/DesignLayout.h"
+#include "gui/DesignLayout.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

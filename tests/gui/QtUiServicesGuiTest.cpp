@@ -1,7 +1,7 @@
 // The real dialogs' translation of the windows' filter texts and default extensions.
-#include "platform/QtUiServices.h"
+#include "gui/QtUiServices.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "support/core/TestFiles.h"
 
 #include <QApplication>

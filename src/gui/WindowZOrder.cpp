@@ -1,4 +1,4 @@
-#include "platform/WindowZOrder.h"
+#include "gui/WindowZOrder.h"
 
 #include <QGuiApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/QtInputMethodMode.h"
+#include "gui/QtInputMethodMode.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/WindowPlacement.h"
+#include "gui/WindowPlacement.h"
 
 #include <QMargins>
 #include <QRect>

@@ -1,6 +1,6 @@
 // File names between the system's bytes and QString: every name passes both ways
 // unchanged, and shows readably.
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <gtest/gtest.h>
 
