@@ -25,9 +25,6 @@ set(layer_app 6)
 set(waivers
     "editing/EditCommands.cpp -> app/UMain.h"
     "editing/EntryCommands.cpp -> app/UMain.h"
-    "files/FileCommands.cpp -> app/UMain.h"
-    "files/HistoryCommands.cpp -> app/UMain.h"
-    "scramble/ScrambleCommands.cpp -> app/UMain.h"
     "search/FindCommands.cpp -> app/UMain.h"
     "settings/SettingsCommands.cpp -> app/UMain.h"
     "settings/TSetFm.cpp -> app/UMain.h"

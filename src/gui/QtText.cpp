@@ -3,6 +3,10 @@
 #include "platform/ShiftJis.h"
 #include "platform/ShiftJisBytes.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 QString fromCp932(std::string_view bytes) {
     const std::u16string text = ShiftJis::decode(bytes);
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -156,4 +160,23 @@ QString shownName(const QString& fileName) {
             shown[i] = QChar::ReplacementCharacter;
     }
     return shown;
+}
+
+QString fileNamePart(const QString& path) {
+#ifdef _WIN32
+    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')),
+                                    path.lastIndexOf(QLatin1Char('/')),
+                                    path.lastIndexOf(QLatin1Char(':'))});
+#else
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+#endif
+    return path.mid(cut + 1);
+}
+
+QString fullPath(const QString& fileName) {
+    if (fileName.isEmpty())
+        return fileName;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(toPath(fileName), error);
+    return error ? fileName : fromPath(full);
 }
