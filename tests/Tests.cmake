@@ -56,3 +56,18 @@ add_test(NAME Layers.IncludeOnlyDownward
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -P ${CMAKE_SOURCE_DIR}/tools/CheckLayers.cmake)
 
+
+# Every source file as .clang-format has it. One version formats the tree, so that
+# two developers' formatters do not fight over it.
+find_program(FOLIMAR_CLANG_FORMAT NAMES clang-format-19)
+file(GLOB_RECURSE FOLIMAR_FORMATTED_SOURCES CONFIGURE_DEPENDS
+     src/*.h src/*.cpp tests/*.h tests/*.cpp bench/*.h bench/*.cpp fuzz/*.cpp tools/*.cpp)
+if(FOLIMAR_CLANG_FORMAT)
+    add_test(NAME Format.ClangFormat
+             COMMAND ${FOLIMAR_CLANG_FORMAT} --dry-run -Werror ${FOLIMAR_FORMATTED_SOURCES}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+else()
+    add_test(NAME Format.ClangFormat
+             COMMAND ${CMAKE_COMMAND} -E echo "clang-format-19 is missing: scripts/install-deps test")
+    set_tests_properties(Format.ClangFormat PROPERTIES WILL_FAIL ON)
+endif()
