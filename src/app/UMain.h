@@ -298,7 +298,7 @@ private:
     void buildEditors();
     // Menus, tool bar, pop-up menus and shortcuts, from the command table.
     void buildCommands();
-    QMenu* commandMenu(QMenu* TMainFm::*field);
+    QMenu* commandMenu(QMenu* TMainFm::* field);
     void buildStatusBar();
     void runShortcut(const CommandTable::Command& command);
     bool isCommandShortcut(const QKeyEvent* key) const;
@@ -353,7 +353,6 @@ public:
     void changeEntries(const std::function<void()>& change) override;
 
 private:
-
     UiServices& m_ui;
     MainFmOptions m_options;
     MemoDocument m_document;
@@ -367,11 +366,11 @@ private:
     ProgramChange::Depth m_programChanges;
     std::unique_ptr<EditorText> m_browseText;
     std::unique_ptr<EditorText> m_addText;
-    int m_shownEntry = -1;       // the entry REdit shows, -1: none
+    int m_shownEntry = -1;                               // the entry REdit shows, -1: none
     EditorPart::Fit m_shownFit = EditorPart::Fit::Whole; // how much of it REdit shows ...
-    std::string m_shownPart;     // ... and the part, when not the whole
-    ByteText m_detachedBytes;    // what REdit shows when no entry is selected
-    QString m_startupFile;       // read once the window is on screen
+    std::string m_shownPart;                             // ... and the part, when not the whole
+    ByteText m_detachedBytes; // what REdit shows when no entry is selected
+    QString m_startupFile;    // read once the window is on screen
     bool m_startupScheduled = false;
-    std::string m_addBytes;      // what REdit2 shows
+    std::string m_addBytes; // what REdit2 shows
 };

@@ -50,5 +50,6 @@ void TMainFm::M_AboutClick() {
         m_ui.execDialog(*AboutFm);
 }
 
-
-void TMainFm::M_ExitClick() { close(); }
+void TMainFm::M_ExitClick() {
+    close();
+}

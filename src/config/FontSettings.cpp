@@ -1,7 +1,7 @@
 #include "config/FontSettings.h"
 
-#include "platform/ShiftJisBytes.h"
 #include "config/SettingsKeys.h"
+#include "platform/ShiftJisBytes.h"
 
 namespace Keys = SettingsKeys::Font;
 

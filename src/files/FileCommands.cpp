@@ -41,7 +41,9 @@ bool FileCommands::refusesPlainSave() {
     return true;
 }
 
-QString FileCommands::memoFilter() { return kMemoFilter; }
+QString FileCommands::memoFilter() {
+    return kMemoFilter;
+}
 
 bool FileCommands::hasScrambledExtension(const QString& fileName) {
     const QString name = fileNamePart(fileName);
@@ -68,8 +70,10 @@ bool FileCommands::answerUnsavedChanges(bool storeTypedText) {
         // A Yes that saved nothing (dialog cancelled, warning declined) must not
         // discard the document: the command ends as on Cancel.
         return saveDocument();
-    case UiServices::Answer::No: return true;
-    default: return false;
+    case UiServices::Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -157,9 +161,10 @@ bool FileCommands::saveDocument() {
     if (hasScrambledExtension(m_fileName) &&
         m_window.uiServices().messageBox(
             m_window.dialogParent(),
-            QStringLiteral("拡張子が暗号化ファイルです。\r\n"
-                           "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
-                           "このまま保存しますか？"),
+            QStringLiteral(
+                "拡張子が暗号化ファイルです。\r\n"
+                "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
+                "このまま保存しますか？"),
             UiServices::MessageType::Warning,
             UiServices::Buttons::YesNoDefaultNo) != UiServices::Answer::Yes)
         return false;

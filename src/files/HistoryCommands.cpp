@@ -2,9 +2,9 @@
 #include "files/HistoryCommands.h"
 
 #include "files/FileCommands.h"
+#include "files/HistoryList.h"
 #include "gui/MainFmOptions.h"
 #include "gui/MainWindowInterface.h"
-#include "files/HistoryList.h"
 #include "gui/QtText.h"
 #include "platform/UnaskedWrite.h"
 
@@ -79,4 +79,6 @@ void HistoryCommands::reopen(int slot) {
         m_window.cancelAdding();
 }
 
-void HistoryCommands::clear() { HistoryList(m_window.options().historyFile).clear(); }
+void HistoryCommands::clear() {
+    HistoryList(m_window.options().historyFile).clear();
+}

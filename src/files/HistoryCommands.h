@@ -11,9 +11,9 @@ class QMenu;
 class HistoryCommands {
 public:
     struct Menu {
-        QMenu* submenu = nullptr;      // M_ROpen
-        QAction* separator = nullptr;  // M_Bar1
-        QAction* clearItem = nullptr;  // HisMenDelete
+        QMenu* submenu = nullptr;     // M_ROpen
+        QAction* separator = nullptr; // M_Bar1
+        QAction* clearItem = nullptr; // HisMenDelete
         std::array<QAction*, 10> items{};
     };
 

@@ -64,8 +64,8 @@ public:
     // false: the command ends (Cancel, or a Yes that did not save).
     virtual bool askUnsavedChanges() = 0;
     // Every read or write of the document's file ends here (a title given is shown).
-    virtual void showDocument(const QString& fileName, std::optional<FileStamp> stamp,
-                              Shown shown, std::optional<Title> title) = 0;
+    virtual void showDocument(const QString& fileName, std::optional<FileStamp> stamp, Shown shown,
+                              std::optional<Title> title) = 0;
     [[noreturn]] virtual void failedSave(const QString& fileName, const IoError& failure) = 0;
     virtual std::optional<QString> chooseSaveName(UiServices::FileDialogState& dialog) = 0;
     virtual bool mayOverwrite(const QString& fileName) = 0;

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <imm.h>
+#include <windows.h>
 #endif
 
 void QtInputMethodMode::apply(QWidget* editor, bool hiraganaOnFocus) {

@@ -9,13 +9,13 @@
 
 QString fromCp932(std::string_view bytes) {
     const std::u16string text = ShiftJis::decode(bytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 std::string toCp932(const QString& text) {
-    return ShiftJis::encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                            static_cast<std::size_t>(text.size())));
+    return ShiftJis::encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                static_cast<std::size_t>(text.size())));
 }
 
 QString quotedTitle(std::string_view title) {
@@ -24,7 +24,6 @@ QString quotedTitle(std::string_view title) {
            (shown.size() < title.size() ? QStringLiteral("・・・") : QString()) +
            QStringLiteral("」");
 }
-
 
 #ifdef _WIN32
 
@@ -164,9 +163,9 @@ QString shownName(const QString& fileName) {
 
 QString fileNamePart(const QString& path) {
 #ifdef _WIN32
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')),
-                                    path.lastIndexOf(QLatin1Char('/')),
-                                    path.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype cut =
+        std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
+                  path.lastIndexOf(QLatin1Char(':'))});
 #else
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
 #endif

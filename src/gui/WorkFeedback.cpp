@@ -10,7 +10,9 @@ std::optional<int> g_momentMs;
 
 } // namespace
 
-void WorkFeedback::setMomentForTesting(int ms) { g_momentMs = ms; }
+void WorkFeedback::setMomentForTesting(int ms) {
+    g_momentMs = ms;
+}
 
 WorkFeedback::WorkFeedback(QLabel* panel, QString caption)
     : m_panel(panel), m_caption(std::move(caption)) {

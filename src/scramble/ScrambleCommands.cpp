@@ -1,23 +1,23 @@
 // Saving and opening scrambled files.
 #include "scramble/ScrambleCommands.h"
 
+#include "config/SettingsKeys.h"
+#include "document/FileLines.h"
 #include "document/MemoDocument.h"
+#include "gui/BusyCursor.h"
 #include "gui/MainFmOptions.h"
 #include "gui/MainWindowInterface.h"
-#include "document/FileLines.h"
-#include "gui/BusyCursor.h"
+#include "gui/QtText.h"
+#include "gui/WorkFeedback.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/IniWriteError.h"
 #include "platform/IoError.h"
-#include "gui/QtText.h"
-#include "gui/WorkFeedback.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
 #include "scramble/ScrambledFile.h"
 #include "scramble/SecretBytes.h"
-#include "config/SettingsKeys.h"
 
 #include <QPlainTextEdit>
 #include <optional>
@@ -63,9 +63,9 @@ std::optional<ScrambleKeys> usableKeys(MainWindowInterface& window, bool readsPa
         refused = ScrambleKeys::fileKeyMessage;
     } else if (readsPassword && !ScrambleKeys::isUsablePassKey(keys.passKey)) {
         namespace Keys = SettingsKeys::Option;
-        const std::string stored = IniFile(window.options().settingsFile)
-                                       .readString(Keys::section, Keys::pathWord,
-                                                   Keys::pathWordDefault);
+        const std::string stored =
+            IniFile(window.options().settingsFile)
+                .readString(Keys::section, Keys::pathWord, Keys::pathWordDefault);
         if (!stored.empty() && !isDigestPassword(stored))
             refused = ScrambleKeys::passKeyMessage;
     }

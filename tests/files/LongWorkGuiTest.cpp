@@ -6,10 +6,10 @@
 #include "search/FindDialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
