@@ -1,4 +1,4 @@
-#include "settings/ProgramPlace.h"
+#include "config/ProgramPlace.h"
 
 #include "platform/IniFile.h"
 #include "support/core/TestFiles.h"
