@@ -1,4 +1,5 @@
-# The two commands: `make run` (optionally FILE=path) and `make test`; `make bench` for the
+# The two commands: `make run` (optionally FILE=path) and `make test`; `make test-windows`
+# builds the core and its tests for Windows and runs them under Wine; `make bench` for the
 # benchmarks, `make fuzz` for the fuzz targets (FUZZ_SECONDS each, clang), `make deb` for
 # the Debian package, `make install` / `make uninstall` (PREFIX, default /usr/local) and
 # `make screenshots` for the README's pictures.
@@ -6,6 +7,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 DEB_DIR ?= build-deb
+WINDOWS_DIR ?= build-windows
 BUILD_TYPE ?= Release
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -18,7 +20,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	-DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: run program test tests-build sanitize-build bench fuzz deb package install uninstall \
+.PHONY: run program test test-windows tests-build sanitize-build bench fuzz deb package install uninstall \
 	screenshots clean
 
 # The program alone: no test is built, and only what it needs is installed.
@@ -45,6 +47,23 @@ sanitize-build:
 test: tests-build sanitize-build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(SANITIZE_DIR) && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The core and every core test file as Windows programs (mingw-w64), run under Wine in a
+# prefix of their own; the program's resources are compiled too. libsodium (from Debian's
+# source package) and GoogleTest are built once into $(WINDOWS_DIR) and kept; the code page
+# tables come from the generator built for this machine.
+test-windows:
+	@./scripts/install-deps windows
+	mkdir -p $(WINDOWS_DIR)/host
+	g++ -std=c++20 -O2 -Wall -Wextra -Werror -o $(WINDOWS_DIR)/host/gen_cp932_tables \
+		tools/GenCp932Tables.cpp
+	JOBS=$(JOBS) ./scripts/build-sodium-windows $(WINDOWS_DIR)/sodium
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DFOLIMAR_CORE_ONLY=ON \
+		-DBUILD_TESTING=ON -DFOLIMAR_SODIUM_PREFIX=$(abspath $(WINDOWS_DIR))/sodium \
+		-DFOLIMAR_CP932_GENERATOR=$(abspath $(WINDOWS_DIR))/host/gen_cp932_tables
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	cd $(WINDOWS_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The benchmarks and the comparison with vim, one run; bench/RESULTS.md gets the tables.
 bench:
@@ -89,4 +108,4 @@ screenshots: program
 	./scripts/make-screenshots $(BUILD_DIR)/Folimar docs/screenshots
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(DEB_DIR) $(WINDOWS_DIR)

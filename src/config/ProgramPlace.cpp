@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -35,6 +37,28 @@ fs::path homeFolder() {
     return fs::current_path();
 }
 
+#ifdef _WIN32
+// Whether the user may make files in `folder` (Program Files: administrators only). Tried
+// with a file that goes when closed: the access list alone says less than the attempt.
+bool mayWriteInto(const fs::path& folder) {
+    for (DWORD attempt = 0; attempt < 10; ++attempt) {
+        const fs::path probe =
+            folder /
+            (L".folimar-" + std::to_wstring(::GetCurrentProcessId() + attempt) + L".place");
+        const HANDLE h =
+            ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(h);
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
+}
+#endif
+
 } // namespace
 
 ProgramPlace::ProgramPlace(fs::path executable, InstallDirs install)
@@ -44,6 +68,11 @@ ProgramPlace::ProgramPlace(fs::path executable, InstallDirs install)
         m_folder = ".";
     // The install's own bin folder is never a portable folder, whatever lies in it.
     m_installed = sameFolder(m_folder, m_install.binDir) || !isFile(m_folder / helpNoteName);
+#ifdef _WIN32
+    // Installed for everyone (Program Files), a folder with Help.flm may still not be the
+    // user's to write.
+    m_installed = m_installed || !mayWriteInto(m_folder);
+#endif
 }
 
 SettingsLocation ProgramPlace::settings() const {
@@ -59,7 +88,9 @@ SettingsLocation ProgramPlace::settings() const {
 }
 
 fs::path ProgramPlace::helpNote() const {
-    if (!m_installed)
+    // Beside the program in a folder of its own, also one the user may not write (an
+    // install on Windows keeps it there).
+    if (!sameFolder(m_folder, m_install.binDir) && isFile(m_folder / helpNoteName))
         return m_folder / helpNoteName;
     const fs::path installed = m_install.dataDir / helpNoteName;
     if (m_install.dataDir.empty() || isFile(installed))

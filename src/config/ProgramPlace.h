@@ -10,7 +10,9 @@
 // install's bin folder, or anywhere without Help.flm beside it) it never writes into
 // its own folder: the settings go to the user's configuration folder, whoever runs it.
 // The decision follows the install and never the folder's permissions, which root
-// passes and which say nothing about whether the folder is the program's own.
+// passes and which say nothing about whether the folder is the program's own. On Windows
+// a folder the user may not write (Program Files) is an install too: programs are
+// installed there with their Help.flm beside them.
 class ProgramPlace {
 public:
     // Where an install of this build puts the program and Help.flm (absolute paths;

@@ -1,11 +1,11 @@
 #include "config/ProgramPlace.h"
 
+#include "platform/IniFile.h"
 #include "support/core/TestFiles.h"
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -13,34 +13,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets or unsets an environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        set(value);
-    }
-    ~EnvVar() { set(m_old); }
-
-private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(m_name, value->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+// Where the user's own settings folder lies on each system.
+#ifdef _WIN32
+constexpr const char* kUserConfigVariable = "APPDATA";
+#else
+constexpr const char* kUserConfigVariable = "XDG_CONFIG_HOME";
+#endif
 
 // A prefix laid out as an install of the build makes it, a build folder and a portable
 // folder, each with its program; the user's configuration goes to a folder of the test.
 class ProgramPlaceTest : public ::testing::Test {
 protected:
     ProgramPlaceTest()
-        : m_xdg("XDG_CONFIG_HOME", (m_dir.path() / "config").string()),
+        : m_userConfig(kUserConfigVariable, (m_dir.path() / "config").string()),
           m_install{m_dir.path() / "usr/bin", m_dir.path() / "usr/share/folimar"} {
         for (const char* folder : {"usr/bin", "usr/share/folimar", "build", "portable", "bare"})
             fs::create_directories(m_dir.path() / folder);
@@ -52,7 +37,7 @@ protected:
     fs::path userFolder() const { return m_dir.path() / "config" / "Folimar"; }
 
     TempDir m_dir;
-    EnvVar m_xdg;
+    EnvVar m_userConfig;
     ProgramPlace::InstallDirs m_install;
 };
 
@@ -89,6 +74,8 @@ TEST_F(ProgramPlaceTest, AFolderOfItsOwnKeepsTheFilesBesideTheProgramAndAnInstal
     }
 }
 
+#ifndef _WIN32
+// Linux only: XDG_CONFIG_HOME and mode bits are the rules of that system.
 TEST_F(ProgramPlaceTest, TheUserFolderIsMadePrivateOnceNeededAndFollowsXdgConfigHome) {
     const fs::path home = m_dir.path() / "home";
     EnvVar homeVar("HOME", home.string());
@@ -108,9 +95,7 @@ TEST_F(ProgramPlaceTest, TheUserFolderIsMadePrivateOnceNeededAndFollowsXdgConfig
         const SettingsLocation location =
             ProgramPlace(m_dir.path() / "usr/bin/folimar", m_install).settings();
         EXPECT_EQ(location.settingsFile, c.folder / "Folimar.ini") << c.folder;
-        struct stat info{};
-        ASSERT_EQ(::stat(c.folder.c_str(), &info), 0) << c.folder;
-        EXPECT_EQ(info.st_mode & 07777, 0700u) << c.folder;
+        EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all) << c.folder;
     }
     // A folder the user already has keeps the mode the user gave it.
     fs::create_directories(userFolder());
@@ -118,6 +103,7 @@ TEST_F(ProgramPlaceTest, TheUserFolderIsMadePrivateOnceNeededAndFollowsXdgConfig
     ProgramPlace(m_dir.path() / "usr/bin/folimar", m_install).settings();
     EXPECT_EQ(fs::status(userFolder()).permissions(), fs::perms(0750));
 }
+#endif
 
 TEST_F(ProgramPlaceTest, AnInstallUnderAnotherPrefixFindsItsHelpNoteBesideItsBinFolder) {
     // cmake --install --prefix elsewhere: the build's own data folder holds no note.
@@ -143,3 +129,26 @@ TEST(SettingsLocation, AGivenFolderTakesBothFiles) {
             << name;
     EXPECT_EQ(SettingsLocation::inFolder(folder, "Folimar2").historyFile, folder / "Folimar2.ini");
 }
+
+#ifdef _WIN32
+// The settings path is the program's folder as the system gives it, with its trailing
+// backslash, and "\\Folimar.ini": C:\Tools\\Folimar.ini. The system takes the doubled
+// separator for one, so a file written through that path is the one read back through
+// the path built here.
+TEST_F(ProgramPlaceTest, TheDoubledBackslashOfTheProgramFolderNamesTheSameSettingsFile) {
+    const std::wstring folder = (m_dir.path() / "portable").wstring() + L"\\";
+    const SettingsLocation location = SettingsLocation::inFolder(folder, "Folimar.exe");
+    EXPECT_EQ(location.settingsFile, m_dir.path() / "portable" / "Folimar.ini");
+    EXPECT_EQ(location.settingsFile.filename(), "Folimar.ini");
+
+    const fs::path doubled = folder + L"\\Folimar.ini";
+    IniFile(doubled).writeString("Option", "Size", "9");
+    EXPECT_EQ(IniFile(location.settingsFile).readString("Option", "Size", ""), "9");
+    IniFile(location.settingsFile).writeString("Option", "Size", "10");
+    EXPECT_EQ(IniFile(doubled).readString("Option", "Size", ""), "10");
+    EXPECT_EQ(readBytes(location.settingsFile), "[Option]\r\nSize=10\r\n");
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(m_dir.path() / "portable"), fs::directory_iterator()),
+        2); // Help.flm and Folimar.ini
+}
+#endif

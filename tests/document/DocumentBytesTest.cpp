@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -100,12 +97,8 @@ TEST(DocumentBytes, AFileChangedOnDiskAfterTheReadChangesNothingHeld) {
     const std::string firstTitle(doc.entry(0).Title);
 
     // The same file (not a new one renamed over it) overwritten in place, then cut.
-    const int fd = ::open(path.c_str(), O_WRONLY);
-    ASSERT_GE(fd, 0);
-    const std::string other(text.size(), 'Z');
-    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
-    ASSERT_EQ(::ftruncate(fd, 10), 0);
-    ::close(fd);
+    writeBytesAt(path, 0, std::string(text.size(), 'Z'));
+    fs::resize_file(path, 10);
 
     EXPECT_EQ(doc.entryCount(), 40000u);
     EXPECT_EQ(doc.entry(0).Title, firstTitle);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <optional>
 #include <set>
@@ -407,6 +405,9 @@ TEST_F(MemoDocumentTest, FailedWriteChangesNothing) {
     EXPECT_FALSE(doc.IsModified());
 }
 
+#ifndef _WIN32
+// Linux only: symlinks there need rights a user rarely has, and the mode bits are the
+// rules of this system.
 TEST_F(MemoDocumentTest, SavingThroughASymlinkReplacesTheTargetAndKeepsTheLink) {
     const fs::path target = fileWith("real.flm", "old\r\n\r\n");
     const fs::path link = file("link.flm");
@@ -435,6 +436,7 @@ TEST_F(MemoDocumentTest, SavingKeepsThePermissionsOfTheOldFile) {
     EXPECT_EQ(readBytes(path), "new\r\n\r\n");
     EXPECT_EQ(fs::status(path).permissions(), perms);
 }
+#endif
 
 TEST_F(MemoDocumentTest, AppendsRunsOfLinesAsEntriesWithoutTouchingFileLines) {
     struct Case {

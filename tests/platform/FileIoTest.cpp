@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -66,21 +69,25 @@ protected:
 
 TEST_F(FileIoTest, RefusesAtOnceWhatIsNoRegularFileOrTooLargeToHold) {
     fs::create_directory(at("folder"));
-    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
     makeSparse(at("large.txt"), FileIo::maxReadBytes + 1);
     struct Case {
         const char* name;
         fs::path path;
         std::string message;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a folder", at("folder"), kFolder},
-        {"a pipe nobody writes to", at("pipe"), kNotRegular},
-        {"a device without end", "/dev/zero", kNotRegular},
-        {"a device that is always empty", "/dev/null", kNotRegular},
         {"a file beyond the limit", at("large.txt"),
          "ﾌｧｲﾙが大きすぎます (開けるのは 1 GB までです)"},
     };
+#ifdef _WIN32
+    cases.push_back({"the device that is always empty", "NUL", kNotRegular});
+#else
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    cases.push_back({"a pipe nobody writes to", at("pipe"), kNotRegular});
+    cases.push_back({"a device without end", "/dev/zero", kNotRegular});
+    cases.push_back({"a device that is always empty", "/dev/null", kNotRegular});
+#endif
     // Both readers: into a string, and into memory of their own.
     const std::function<void(const fs::path&)> readers[] = {
         [](const fs::path& p) { FileIo::readAll(p); },
@@ -95,8 +102,10 @@ TEST_F(FileIoTest, RefusesAtOnceWhatIsNoRegularFileOrTooLargeToHold) {
             auto reading =
                 std::async(std::launch::async, [&] { return failureOf([&] { read(c.path); }); });
             if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+#ifndef _WIN32
                 // Free a reader stuck on the pipe, or the test would never end.
                 ::close(::open(at("pipe").c_str(), O_WRONLY | O_NONBLOCK));
+#endif
                 ADD_FAILURE() << "the read blocked";
             }
             EXPECT_EQ(reading.get(), c.message);
@@ -160,44 +169,34 @@ TEST_F(FileIoTest, StampsTellWhetherAFileChangedOnDisk) {
     EXPECT_EQ(FileIo::stampOf(path), written);
     EXPECT_NE(written, read);
 
-    const auto setModified = [](const fs::path& p, const FileStamp& stamp) {
-        const timespec times[2] = {{0, UTIME_OMIT},
-                                   {static_cast<time_t>(stamp.modifiedNs / 1'000'000'000),
-                                    static_cast<long>(stamp.modifiedNs % 1'000'000'000)}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-    };
     struct Case {
         const char* name;
-        std::function<void(const FileStamp&)> change;
+        std::function<void(fs::file_time_type)> change; // given the file's time before
     };
     const Case cases[] = {
-        {"grown by another program", [&](const FileStamp&) { writeBytes(path, "three\r\n"); }},
+        {"grown by another program", [&](fs::file_time_type) { writeBytes(path, "three\r\n"); }},
         {"touched",
-         [&](const FileStamp& was) {
-             FileStamp later = was;
-             later.modifiedNs += 1'000'000'000;
-             setModified(path, later);
-         }},
+         [&](fs::file_time_type was) { fs::last_write_time(path, was + std::chrono::seconds(1)); }},
         {"swapped for another file of the same size and time",
-         [&](const FileStamp& was) {
+         [&](fs::file_time_type was) {
              writeBytes(at("other.txt"), "six\r\n");
-             setModified(at("other.txt"), was);
+             fs::last_write_time(at("other.txt"), was);
              fs::rename(at("other.txt"), path);
          }},
         // cp -p, touch -r, rsync --inplace -t: the same file, size and time.
         {"rewritten in place, its time put back",
-         [&](const FileStamp& was) {
+         [&](fs::file_time_type was) {
              std::this_thread::sleep_for(std::chrono::milliseconds(20));
              writeBytes(path, "six\r\n");
-             setModified(path, was);
+             fs::last_write_time(path, was);
          }},
-        {"deleted", [&](const FileStamp&) { fs::remove(path); }},
+        {"deleted", [&](fs::file_time_type) { fs::remove(path); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeBytes(path, "one\r\n");
         const FileStamp before = FileIo::stampOf(path).value();
-        c.change(before);
+        c.change(fs::last_write_time(path));
         EXPECT_NE(FileIo::stampOf(path), before);
     }
     EXPECT_EQ(FileIo::stampOf(at("missing.txt")), std::nullopt);
@@ -205,11 +204,6 @@ TEST_F(FileIoTest, StampsTellWhetherAFileChangedOnDisk) {
 
 TEST_F(FileIoTest, RefusesToReplaceWhatIsNoRegularFileItMayWrite) {
     fs::create_directory(at("folder"));
-    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
-    fs::create_symlink("loop2", at("loop1"));
-    fs::create_symlink("loop1", at("loop2"));
-    fs::create_symlink("self", at("self"));
-    fs::create_symlink(at("folder"), at("link to folder"));
     writeBytes(at("locked.txt"), "old\r\n");
 
     struct Case {
@@ -220,21 +214,33 @@ TEST_F(FileIoTest, RefusesToReplaceWhatIsNoRegularFileItMayWrite) {
     };
     std::vector<Case> cases = {
         {"a folder", at("folder"), std::nullopt, kFolder},
-        {"a link to a folder", at("link to folder"), std::nullopt, kFolder},
-        {"a pipe", at("pipe"), std::nullopt, kNotRegular},
-        {"a symlink loop", at("loop1"), std::nullopt, "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
-        {"a symlink to itself", at("self"), std::nullopt, "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
-        {"a folder inside a loop", at("loop1") / "memo.txt", std::nullopt,
-         "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
         // The seam stands in for whatever else may forbid writing.
         {"a file the user may not write", at("locked.txt"),
          FileIo::WriteFault{0, EACCES, FileIo::Step::Permission}, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        // Its own mode counts whoever runs the program, root too.
+        // Its own mode counts whoever runs the program, root too (on Windows: its
+        // read-only attribute, which these give it).
         {"a file only its owner may read", at("owner-read.txt"), std::nullopt,
          "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
         {"a file everyone may read and none write", at("read-only.txt"), std::nullopt,
          "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
     };
+#ifndef _WIN32
+    // Pipes and symlinks as Linux has them (a Windows user needs a right for symlinks).
+    ASSERT_EQ(::mkfifo(at("pipe").c_str(), 0600), 0);
+    fs::create_symlink("loop2", at("loop1"));
+    fs::create_symlink("loop1", at("loop2"));
+    fs::create_symlink("self", at("self"));
+    fs::create_symlink(at("folder"), at("link to folder"));
+    const std::string loop = "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています";
+    cases.insert(cases.end(),
+                 {
+                     {"a link to a folder", at("link to folder"), std::nullopt, kFolder},
+                     {"a pipe", at("pipe"), std::nullopt, kNotRegular},
+                     {"a symlink loop", at("loop1"), std::nullopt, loop},
+                     {"a symlink to itself", at("self"), std::nullopt, loop},
+                     {"a folder inside a loop", at("loop1") / "memo.txt", std::nullopt, loop},
+                 });
+#endif
     writeBytes(at("owner-read.txt"), "old\r\n");
     fs::permissions(at("owner-read.txt"), fs::perms::owner_read, fs::perm_options::replace);
     writeBytes(at("read-only.txt"), "old\r\n");
@@ -252,8 +258,10 @@ TEST_F(FileIoTest, RefusesToReplaceWhatIsNoRegularFileItMayWrite) {
         }
         EXPECT_EQ(listing(m_dir.path()), before);
     }
+#ifndef _WIN32
     EXPECT_TRUE(fs::is_symlink(at("loop1")));
     EXPECT_TRUE(fs::is_fifo(at("pipe")));
+#endif
     for (const char* name : {"locked.txt", "owner-read.txt", "read-only.txt"})
         EXPECT_EQ(readBytes(at(name)), "old\r\n") << name;
 }
@@ -268,8 +276,14 @@ TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
     const std::string old = "old text\r\n\r\n";
     const std::string text = "a new text\r\n\r\n";
     enum class Kind { New, Renamed, InPlace };
+#ifdef _WIN32
+    // No save in place there: the system's own replace keeps what the file is.
+    const std::vector<Kind> kinds = {Kind::New, Kind::Renamed};
+#else
+    const std::vector<Kind> kinds = {Kind::New, Kind::Renamed, Kind::InPlace};
+#endif
     for (const WriteFaultRow& row : writeFaultRows()) {
-        for (const Kind kind : {Kind::New, Kind::Renamed, Kind::InPlace}) {
+        for (const Kind kind : kinds) {
             const bool inPlace = kind == Kind::InPlace;
             // Only an existing file has a protection of its own.
             if (!row.happens(inPlace) ||
@@ -350,6 +364,23 @@ TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
     }
 }
 
+// Another program makes the target while the save writes: the save still puts its text
+// there, as the rename (the move on Windows) replaces what it finds.
+TEST_F(FileIoTest, ATargetMadeWhileTheSaveWritesIsReplaced) {
+    const fs::path path = at("memo.txt");
+    const std::string text(3 << 20, 'x');
+    bool made = false;
+    const std::string_view pieces[] = {std::string_view(text).substr(0, 1 << 20),
+                                       std::string_view(text).substr(1 << 20)};
+    FileIo::replaceAtomically(path, pieces, [&](std::uint64_t, std::uint64_t) {
+        if (!std::exchange(made, true))
+            writeBytes(path, "someone else's\r\n");
+    });
+    EXPECT_TRUE(made);
+    EXPECT_EQ(readBytes(path), text);
+    EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{"memo.txt"});
+}
+
 TEST_F(FileIoTest, SavesUnderTheLongestNameTheFileSystemAllows) {
     const std::string name = std::string(251, 'a') + ".txt";
     ASSERT_EQ(name.size(), 255u);
@@ -359,6 +390,8 @@ TEST_F(FileIoTest, SavesUnderTheLongestNameTheFileSystemAllows) {
     EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{name});
 }
 
+#ifndef _WIN32
+// Linux: a save in progress is known by its lock (Windows: FileIoWindowsTest).
 TEST_F(FileIoTest, ASaveRemovesLeftoversOfKilledSavesButNoSaveInProgress) {
     const std::string leftover = ".folimar-0123456789.tmp";
     const std::string inProgress = ".folimar-abcdefghij.tmp";
@@ -382,3 +415,4 @@ TEST_F(FileIoTest, ASaveRemovesLeftoversOfKilledSavesButNoSaveInProgress) {
     EXPECT_TRUE(FileIo::isTemporaryName(leftover));
     EXPECT_FALSE(FileIo::isTemporaryName(".folimar-short.tmp"));
 }
+#endif

@@ -8,9 +8,6 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -318,15 +315,9 @@ TEST_F(IniFileTest, AnObjectReadsTheFileOnceUntilItChangesOnDisk) {
 
     // Other bytes of the same size and time: the change time still tells, so the object
     // reads the file again.
-    struct stat before{};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    {
-        std::fstream inPlace(path, std::ios::binary | std::ios::in | std::ios::out);
-        inPlace.seekp(std::string("[Form]\r\nTop=1\r\nLeft=").size());
-        inPlace << '9';
-    }
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const fs::file_time_type before = fs::last_write_time(path);
+    writeBytesAt(path, std::string("[Form]\r\nTop=1\r\nLeft=").size(), "9");
+    fs::last_write_time(path, before);
     EXPECT_EQ(ini.readInteger("Form", "Left", 0), 9);
     EXPECT_EQ(IniFile(path).readInteger("Form", "Left", 0), 9);
 

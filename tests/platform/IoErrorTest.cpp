@@ -3,13 +3,15 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(IoError, MapsSystemErrorsToTheRunTimeCodesAndTexts) {
     struct Case {
         int error;
         int code;
         const char* text;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {ENOENT, 2, "ﾌｧｲﾙが見つかりません"},
         {ENOTDIR, 3, "不正なﾌｧｲﾙ名です"},
         {ENAMETOOLONG, 3, "不正なﾌｧｲﾙ名です"},
@@ -24,11 +26,13 @@ TEST(IoError, MapsSystemErrorsToTheRunTimeCodesAndTexts) {
         {EFBIG, 223, "ﾌｧｲﾙが大きすぎます"},
         {ENOMEM, 8, "ﾒﾓﾘが不足しています"},
         {ENOSPC, 101, "ﾃﾞｨｽｸがいっぱいです"},
-        {EDQUOT, 101, "ﾃﾞｨｽｸがいっぱいです"},
         {EIO, EIO, "I/O ｴﾗｰ (5)"},
         // An unmapped errno that equals a run time code still gets the generic text.
         {100, 100, "I/O ｴﾗｰ (100)"},
     };
+#ifdef EDQUOT // not in the Windows run time
+    cases.push_back({EDQUOT, 101, "ﾃﾞｨｽｸがいっぱいです"});
+#endif
     for (const Case& c : cases) {
         IoError e = IoError::fromErrno(c.error);
         EXPECT_EQ(e.code(), c.code) << c.error;

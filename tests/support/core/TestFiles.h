@@ -1,12 +1,16 @@
 #pragma once
 
-// Real files for the no-Qt tests: a private folder per test and byte-exact I/O, so a
-// test sees exactly the bytes the code wrote (no text-mode translation).
+// Real files for the no-Qt tests, on Linux and on Windows alike: a private folder per
+// test, byte-exact I/O, so a test sees exactly the bytes the code wrote (no text-mode
+// translation), and and the environment set through one call for either system.
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,11 +21,19 @@
 class TempDir {
 public:
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "folimar-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create " + pattern);
-        m_path = pattern;
+        static std::mt19937_64 random{std::random_device{}()};
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                base / ("folimar-test-" + std::to_string(random() % 1'000'000'000'000));
+            // Made here or not at all: a folder that exists already is someone else's.
+            if (std::filesystem::create_directory(candidate))
+                m_path = candidate;
+        }
+        if (m_path.empty())
+            throw std::runtime_error("cannot create a folder in " + base.string());
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
     }
     ~TempDir() {
         std::error_code ignored;
@@ -60,3 +72,44 @@ inline void writeBytes(const std::filesystem::path& path, std::string_view bytes
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
 }
+
+// Overwrites bytes of an existing file at `offset`, leaving its size and every other byte.
+inline void writeBytesAt(const std::filesystem::path& path, std::uint64_t offset,
+                         std::string_view bytes) {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(offset));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// Sets or unsets an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        set(value);
+    }
+    ~EnvVar() { set(m_old); }
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+        // An empty value unsets a variable there: "" stands for a set, empty one only
+        // where the system can hold it.
+        ::_putenv_s(m_name, value ? value->c_str() : "");
+#else
+        if (value)
+            ::setenv(m_name, value->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+#endif
+    }
+
+    const char* m_name;
+    std::optional<std::string> m_old;
+};

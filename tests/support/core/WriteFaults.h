@@ -40,6 +40,13 @@ struct WriteFaultRow {
     }
 };
 
+// Windows has no folder to sync: the move over the target is written through.
+#ifdef _WIN32
+constexpr bool kFolderSynced = false;
+#else
+constexpr bool kFolderSynced = true;
+#endif
+
 // Every row needs a text of more than 5 bytes to fail part-way.
 inline const std::vector<WriteFaultRow>& writeFaultRows() {
     using Step = FileIo::Step;
@@ -62,7 +69,11 @@ inline const std::vector<WriteFaultRow>& writeFaultRows() {
          InPlace::Restored},
         {"syncing the file fails", {0, EIO, Step::Sync}, "I/O ｴﾗｰ (5)", true, InPlace::Restored},
         {"the rename fails", {0, EXDEV, Step::Rename}, "I/O ｴﾗｰ (18)", true, InPlace::No},
-        {"syncing the folder fails", {0, EIO, Step::SyncFolder}, "I/O ｴﾗｰ (5)", true, InPlace::No},
+        {"syncing the folder fails",
+         {0, EIO, Step::SyncFolder},
+         "I/O ｴﾗｰ (5)",
+         kFolderSynced,
+         InPlace::No},
         {"the file's own protection forbids writing",
          {0, EACCES, Step::Permission},
          "ﾌｧｲﾙへのｱｸｾｽが拒否されました",
