@@ -107,7 +107,7 @@ void EditorText::apply(EditedBytes& target, int position, int removed, int added
     const auto removedCount = static_cast<std::size_t>(cut);
     const auto addedCount = static_cast<std::size_t>(put);
     if (removedCount == addedCount &&
-        m_map.text(target.bytes(), at, addedCount) == textAt(at, addedCount)) {
+        m_map.text(target, at, addedCount) == textAt(at, addedCount)) {
         // A change of format alone.
         m_undoSteps = doc->availableUndoSteps();
         return;
