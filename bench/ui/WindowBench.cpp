@@ -18,13 +18,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QCheckBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QKeyEvent>
 
 #include <string.h>
 
@@ -181,6 +183,15 @@ void BM_Ui_Baseline_Memmem(benchmark::State& state) {
     }
 }
 
+// A very large entry comes into the editor in parts, under the busy cursor.
+void waitUntilShown() {
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents();
+    while (QGuiApplication::overrideCursor() && waited.elapsed() < 60000);
+}
+
 // Showing an entry as the user does: chosen in the list, the editor laid out and drawn.
 // The file holds the entry (a title, then 10 MB) and a small one, shown between two
 // iterations so that each shows the large one afresh.
@@ -199,7 +210,7 @@ void showLargeEntry(benchmark::State& state, const std::string& body) {
         w.settle();
         state.ResumeTiming();
         w->selectEntry(0);
-        QCoreApplication::processEvents();
+        waitUntilShown();
         w->REdit->viewport()->repaint();
     }
     if (w->REdit->toPlainText().size() < 1000)
@@ -238,8 +249,9 @@ fs::path largeEntryFile() {
     return path;
 }
 
-// The 10 MB entry chosen in the list: the time until the window takes input again (its
-// event loop runs); then the time until the text is shown complete.
+// The 10 MB entry chosen in the list: the time until the window takes input again (the
+// choice handled and the event loop run once), or (argument 1) until all of the text
+// is in the editor.
 void BM_Ui_SelectLargeEntry(benchmark::State& state) {
     Window w;
     w.open(largeEntryFile());
@@ -251,10 +263,8 @@ void BM_Ui_SelectLargeEntry(benchmark::State& state) {
         w->selectEntry(0);
         QCoreApplication::processEvents();
         const double back = static_cast<double>(shown.nsecsElapsed()) / 1e9;
-        while (w->REdit->isReadOnly() && shown.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        state.counters["shown_ms"] = static_cast<double>(shown.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(back);
+        waitUntilShown();
+        state.SetIterationTime(state.range(0) == 0 ? back : static_cast<double>(shown.nsecsElapsed()) / 1e9);
     }
     if (w->REdit->document()->characterCount() < 1000000)
         state.SkipWithError("the entry was not shown");
@@ -268,10 +278,7 @@ void BM_Ui_FirstThreeKeystrokesInALargeEntry(benchmark::State& state) {
     w.open(largeEntryFile());
     for (auto _ : state) {
         w->selectEntry(0);
-        QElapsedTimer waited;
-        waited.start();
-        while (w->REdit->isReadOnly() && waited.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntilShown();
         w.settle();
         QTextCursor caret = w->REdit->textCursor();
         caret.setPosition(w->REdit->document()->characterCount() / 2);
@@ -281,7 +288,10 @@ void BM_Ui_FirstThreeKeystrokesInALargeEntry(benchmark::State& state) {
         double slowest = 0;
         for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Delete}) {
             const auto start = std::chrono::steady_clock::now();
-            QTest::keyClick(w->REdit, key);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Delete ? QString() : QString(QChar(u'a' + (key - Qt::Key_A))));
+            QCoreApplication::sendEvent(w->REdit, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->REdit, &release);
             QCoreApplication::processEvents();
             w->REdit->viewport()->repaint();
             slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -307,7 +317,9 @@ const bool kRatios = [] {
     addBenchRatio({"find, no hit, until the message (window)", "270,000 entries", "BM_Ui_FindMiss",
                    "BM_Ui_Baseline_Memmem", 2.0});
     addBenchRatio({"choose an entry in the list until the window takes input again", "10 MB",
-                   "BM_Ui_SelectLargeEntry", "", 300.0});
+                   "BM_Ui_SelectLargeEntry/0", "", 300.0});
+    addBenchRatio({"choose an entry in the list until all of it is in the editor", "10 MB",
+                   "BM_Ui_SelectLargeEntry/1", "", 2000.0});
     addBenchRatio({"the slowest of the first three keystrokes, each until drawn (window)", "10 MB",
                    "BM_Ui_FirstThreeKeystrokesInALargeEntry", "", 16.0});
     return true;
@@ -325,7 +337,7 @@ BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 BENCHMARK(BM_Ui_FindMiss)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_Ui_Baseline_Memmem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_Ui_SelectLargeEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Ui_SelectLargeEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Ui_FirstThreeKeystrokesInALargeEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void closeBenchWindows() { g_largeWindow.reset(); }
