@@ -2,9 +2,9 @@
 
 // Generated memo files for the benchmarks, made once in the folder FOLIMAR_BENCH_FILES
 // names (bench/run makes it, and every process of the run finds them there), or without
-// it in a temporary folder that goes with the process: documents of about 1, 10 and 100 MB, one of a given number of
-// entries, each entry followed by an empty line as the program writes them, and one
-// that is a single line.
+// it in a temporary folder that goes with the process: documents of about 1, 10 and 100 MB, one of
+// a given number of entries, each entry followed by an empty line as the program writes them, and
+// one that is a single line.
 
 #include "BenchText.h"
 
@@ -12,8 +12,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -36,7 +36,8 @@ public:
     const std::filesystem::path& memo(int megabytes) {
         const std::string key = std::to_string(megabytes) + "mb";
         if (!m_files.count(key) && !madeBefore(key))
-            m_files[key] = write(key, makeBenchBodies(static_cast<std::size_t>(megabytes) << 20), 0);
+            m_files[key] =
+                write(key, makeBenchBodies(static_cast<std::size_t>(megabytes) << 20), 0);
         return m_files[key];
     }
     // A document of exactly `entries` entries.
@@ -53,7 +54,8 @@ public:
         const std::string key = std::to_string(megabytes) + "mb-one-line";
         if (!m_files.count(key) && !madeBefore(key)) {
             std::string line;
-            for (const std::string& body : makeBenchBodies(static_cast<std::size_t>(megabytes) << 20))
+            for (const std::string& body :
+                 makeBenchBodies(static_cast<std::size_t>(megabytes) << 20))
                 for (const char c : body)
                     line.push_back(c == '\r' || c == '\n' ? ' ' : c);
             line += "\r\n"; // the body's line end; the empty line follows
@@ -89,7 +91,8 @@ private:
             return;
         }
         m_ownFolder = true;
-        std::string pattern = (std::filesystem::temp_directory_path() / "folimar-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "folimar-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a temporary folder");
         m_dir = pattern;

@@ -33,7 +33,8 @@ public:
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
-            const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            const double ms =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
             if (run.aggregate_name == "median" || !m_ms.count(name))
                 m_ms[name] = ms;
         }
@@ -110,23 +111,25 @@ void printTable(const Times& times) {
         if (ratio.empty())
             continue;
         if (!header) {
-            std::printf("\n| operation | size | Folimar | baseline | ratio (median of runs) | spread "
-                        "(least – most) | runs | target | met |\n"
-                        "|---|---|---|---|---|---|---|---|---|\n");
+            std::printf(
+                "\n| operation | size | Folimar | baseline | ratio (median of runs) | spread "
+                "(least – most) | runs | target | met |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
             header = true;
         }
         const auto [least, most] = std::minmax_element(ratio.begin(), ratio.end());
         if (row.baseline.empty()) {
             const double ms = median(measured);
-            std::printf("| %s | %s | %s | — | — | %s – %s | %zu | ≤ %s | %s |\n", row.operation.c_str(),
-                        row.size.c_str(), figure(ms).c_str(), figure(*least).c_str(), figure(*most).c_str(),
-                        ratio.size(), figure(row.target).c_str(), ms <= row.target ? "yes" : "NO");
+            std::printf("| %s | %s | %s | — | — | %s – %s | %zu | ≤ %s | %s |\n",
+                        row.operation.c_str(), row.size.c_str(), figure(ms).c_str(),
+                        figure(*least).c_str(), figure(*most).c_str(), ratio.size(),
+                        figure(row.target).c_str(), ms <= row.target ? "yes" : "NO");
         } else {
             const double r = median(ratio);
             std::printf("| %s | %s | %s | %s | %.2f × | %.2f – %.2f × | %zu | ≤ %.1f × | %s |\n",
                         row.operation.c_str(), row.size.c_str(), figure(median(measured)).c_str(),
-                        figure(median(baseline)).c_str(), r, *least, *most, ratio.size(), row.target,
-                        r <= row.target ? "yes" : "NO");
+                        figure(median(baseline)).c_str(), r, *least, *most, ratio.size(),
+                        row.target, r <= row.target ? "yes" : "NO");
         }
     }
 
@@ -147,15 +150,17 @@ void printTable(const Times& times) {
         if (!at.count("1 MB") || !at.count("10 MB") || !at.count("100 MB"))
             continue;
         if (!scalingHeader) {
-            std::printf("\n| scaling (medians) | 1 MB | 10 MB | 100 MB | 1 → 10 MB | 10 → 100 MB |\n"
-                        "|---|---|---|---|---|---|\n");
+            std::printf(
+                "\n| scaling (medians) | 1 MB | 10 MB | 100 MB | 1 → 10 MB | 10 → 100 MB |\n"
+                "|---|---|---|---|---|---|\n");
             scalingHeader = true;
         }
         const double one = at.at("1 MB");
         const double ten = at.at("10 MB");
         const double hundred = at.at("100 MB");
-        std::printf("| %s | %s | %s | %s | %.1f × | %.1f × |\n", operation.c_str(), figure(one).c_str(),
-                    figure(ten).c_str(), figure(hundred).c_str(), ten / one, hundred / ten);
+        std::printf("| %s | %s | %s | %s | %.1f × | %.1f × |\n", operation.c_str(),
+                    figure(one).c_str(), figure(ten).c_str(), figure(hundred).c_str(), ten / one,
+                    hundred / ten);
     }
     std::fflush(stdout);
 }

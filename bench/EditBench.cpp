@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -30,9 +30,18 @@ constexpr std::size_t kEntryBytes = 10u << 20;
 const std::string& entry() {
     static const std::string bytes = [] {
         static const char* const kWords[] = {
-            "memo",     "\x83\x81\x83\x82", "\x93\xFA\x96\x7B\x8C\xEA", "\x95\x5C",
-            "2024",     "\xED\x40",         "\x8A\xBF\x8E\x9A",         "TODO:",
-            "\x81\x40", "a,b,c",            "\x80",                     "\x82\xA0\x82\xA2",
+            "memo",
+            "\x83\x81\x83\x82",
+            "\x93\xFA\x96\x7B\x8C\xEA",
+            "\x95\x5C",
+            "2024",
+            "\xED\x40",
+            "\x8A\xBF\x8E\x9A",
+            "TODO:",
+            "\x81\x40",
+            "a,b,c",
+            "\x80",
+            "\x82\xA0\x82\xA2",
         };
         std::mt19937 random(932);
         std::string text;
@@ -100,7 +109,8 @@ void BM_ShowATenMegabyteEntry(benchmark::State& state) {
 void BM_FirstThreeKeystrokesInATenMegabyteEntry(benchmark::State& state) {
     const fs::path path = BenchFiles::instance().out("edit-entry.txt");
     if (!fs::exists(path)) {
-        const fs::path part = BenchFiles::instance().out("edit-entry.part" + std::to_string(::getpid()));
+        const fs::path part =
+            BenchFiles::instance().out("edit-entry.part" + std::to_string(::getpid()));
         std::ofstream(part, std::ios::binary) << "title\r\n" << entry() << "\r\n";
         fs::rename(part, path);
     }
@@ -117,7 +127,9 @@ void BM_FirstThreeKeystrokesInATenMegabyteEntry(benchmark::State& state) {
         const auto timed = [&](auto edit) {
             const auto start = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(edit());
-            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            slowest = std::max(
+                slowest,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         };
         timed([&] { return map.edit(bytes, middle, 0, u"\u3042"); });
         timed([&] { return map.edit(bytes, middle + 1, 0, u"x"); });
@@ -127,12 +139,16 @@ void BM_FirstThreeKeystrokesInATenMegabyteEntry(benchmark::State& state) {
     setBytes(state);
 }
 
-const bool kRatios = addBenchRatio({"the slowest of the first three keystrokes in an entry just read (document)",
-                                    "10 MB", "BM_FirstThreeKeystrokesInATenMegabyteEntry", "", 16.0});
+const bool kRatios =
+    addBenchRatio({"the slowest of the first three keystrokes in an entry just read (document)",
+                   "10 MB", "BM_FirstThreeKeystrokesInATenMegabyteEntry", "", 16.0});
 
 } // namespace
 
-BENCHMARK(BM_FirstThreeKeystrokesInATenMegabyteEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_FirstThreeKeystrokesInATenMegabyteEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(BM_Baseline_MemcpyOfTheEntry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeInATenMegabyteEntry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowATenMegabyteEntry)->Unit(benchmark::kMillisecond);

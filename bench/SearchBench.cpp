@@ -102,8 +102,12 @@ void searchEntries(benchmark::State& state, bool matchCase) {
     setBytes(state);
 }
 
-void BM_Search_MatchCase(benchmark::State& state) { searchEntries(state, true); }
-void BM_Search_Folded(benchmark::State& state) { searchEntries(state, false); }
+void BM_Search_MatchCase(benchmark::State& state) {
+    searchEntries(state, true);
+}
+void BM_Search_Folded(benchmark::State& state) {
+    searchEntries(state, false);
+}
 
 // Within 2 times memmem over the same bytes, and within 4 times for a needle whose
 // character has several codes.
@@ -112,7 +116,8 @@ const bool kRatios = [] {
         const double target = i < kFirstWithDuplicates ? 2.0 : 4.0;
         const std::string baseline = "BM_Search_Baseline_Memmem/" + std::to_string(i);
         for (const char* kind : {"MatchCase", "Folded"})
-            addBenchRatio({std::string("find, no hit (") + (kind[0] == 'M' ? "match case" : "folded") +
+            addBenchRatio({std::string("find, no hit (") +
+                               (kind[0] == 'M' ? "match case" : "folded") +
                                "): " + kNeedles[i].name,
                            "100 MB", std::string("BM_Search_") + kind + "/" + std::to_string(i),
                            baseline, target});

@@ -17,16 +17,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QElapsedTimer>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 
 #include <string.h>
 
@@ -51,7 +51,8 @@ public:
         m_window = std::make_unique<TMainFm>(m_ui, options);
         bool finished = false;
         QObject watch;
-        QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch, [&] { finished = true; });
+        QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch,
+                         [&] { finished = true; });
         m_window->show();
         QElapsedTimer waited;
         waited.start();
@@ -174,7 +175,8 @@ void BM_Ui_FindMiss(benchmark::State& state) {
 void BM_Ui_Baseline_Memmem(benchmark::State& state) {
     const fs::path& path = BenchFiles::instance().memoOfEntries(kEntries);
     std::string text(BenchFiles::sizeOf(path), '\0');
-    std::ifstream(path, std::ios::binary).read(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ifstream(path, std::ios::binary)
+        .read(text.data(), static_cast<std::streamsize>(text.size()));
     for (auto _ : state) {
         const void* hit = ::memmem(text.data(), text.size(), kMissing, std::strlen(kMissing));
         if (hit)
@@ -242,7 +244,8 @@ fs::path largeEntryFile() {
         std::string body;
         for (const std::string& b : makeBenchBodies(kLargeEntryBytes))
             body += b;
-        const fs::path part = BenchFiles::instance().out("large-entry.part" + std::to_string(::getpid()));
+        const fs::path part =
+            BenchFiles::instance().out("large-entry.part" + std::to_string(::getpid()));
         std::ofstream(part, std::ios::binary) << "large\r\n" << body << "\r\nsmall\r\n\r\n";
         fs::rename(part, path);
     }
@@ -264,7 +267,8 @@ void BM_Ui_SelectLargeEntry(benchmark::State& state) {
         QCoreApplication::processEvents();
         const double back = static_cast<double>(shown.nsecsElapsed()) / 1e9;
         waitUntilShown();
-        state.SetIterationTime(state.range(0) == 0 ? back : static_cast<double>(shown.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(
+            state.range(0) == 0 ? back : static_cast<double>(shown.nsecsElapsed()) / 1e9);
     }
     if (w->REdit->document()->characterCount() < 1000000)
         state.SkipWithError("the entry was not shown");
@@ -288,13 +292,17 @@ void BM_Ui_FirstThreeKeystrokesInALargeEntry(benchmark::State& state) {
         double slowest = 0;
         for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Delete}) {
             const auto start = std::chrono::steady_clock::now();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Delete ? QString() : QString(QChar(u'a' + (key - Qt::Key_A))));
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                            key == Qt::Key_Delete ? QString()
+                                                  : QString(QChar(u'a' + (key - Qt::Key_A))));
             QCoreApplication::sendEvent(w->REdit, &press);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
             QCoreApplication::sendEvent(w->REdit, &release);
             QCoreApplication::processEvents();
             w->REdit->viewport()->repaint();
-            slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            slowest = std::max(
+                slowest,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         state.SetIterationTime(slowest);
     }
@@ -310,10 +318,12 @@ const bool kRatios = [] {
     addBenchRatio({"open a file of one line (the title is all of it), until drawn", "10 MB",
                    "BM_Ui_OpenOneLine/10", "BM_Ui_Open/10", 2.0});
     addBenchRatio({"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
-    addBenchRatio({"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
+    addBenchRatio(
+        {"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
     addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
                    "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
-    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine", "", 2000.0});
+    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine",
+                   "", 2000.0});
     addBenchRatio({"find, no hit, until the message (window)", "270,000 entries", "BM_Ui_FindMiss",
                    "BM_Ui_Baseline_Memmem", 2.0});
     addBenchRatio({"choose an entry in the list until the window takes input again", "10 MB",
@@ -337,7 +347,17 @@ BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 BENCHMARK(BM_Ui_FindMiss)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_Ui_Baseline_Memmem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_Ui_SelectLargeEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_Ui_FirstThreeKeystrokesInALargeEntry)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Ui_SelectLargeEntry)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_Ui_FirstThreeKeystrokesInALargeEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
-void closeBenchWindows() { g_largeWindow.reset(); }
+void closeBenchWindows() {
+    g_largeWindow.reset();
+}

@@ -177,7 +177,8 @@ void ByteText::replace(std::size_t offset, std::size_t count, std::string_view w
             p.runs[first - 1].size += with.size();
         } else {
             const char* kept = p.keep(with);
-            p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(first), Run{kept, with.size()});
+            p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(first),
+                          Run{kept, with.size()});
         }
     }
     m_size = m_size - count + with.size();
@@ -186,4 +187,6 @@ void ByteText::replace(std::size_t offset, std::size_t count, std::string_view w
         join();
 }
 
-std::ostream& operator<<(std::ostream& out, const ByteText& text) { return out << text.view(); }
+std::ostream& operator<<(std::ostream& out, const ByteText& text) {
+    return out << text.view();
+}

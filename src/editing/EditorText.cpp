@@ -9,14 +9,15 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
 QString toQString(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 // Keeps typing, pasting and dropping out of an editor whose text is still coming in.
@@ -203,8 +204,8 @@ void EditorText::apply(EditedBytes& target, int position, int removed, int added
         cut = std::max(cut, put - grown);
         put = cut + grown;
     }
-    if (from < 0 || cut < 0 || put < 0 ||
-        from + cut > static_cast<std::ptrdiff_t>(m_map.size()) || from + put > length) {
+    if (from < 0 || cut < 0 || put < 0 || from + cut > static_cast<std::ptrdiff_t>(m_map.size()) ||
+        from + put > length) {
         // The editor and the bytes no longer agree (a change the map never saw): the
         // bytes are the truth.
         show(target.bytes());

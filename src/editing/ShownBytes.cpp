@@ -23,7 +23,8 @@ bool isOwnForm(ByteReader& bytes, std::size_t at, const ShownBytes::Unit& unit) 
         return unit.length != 2;
     if (unit.length != 2)
         return false;
-    const unsigned code = static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+    const unsigned code =
+        static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
     return ShiftJis::codeOf(unit.shown) != code;
 }
 
@@ -93,9 +94,9 @@ std::u16string ShownBytes::show(std::string_view bytes) {
 }
 
 const ShownBytes::Checkpoint& ShownBytes::checkpointFor(std::size_t position) const {
-    const auto next = std::upper_bound(
-        m_checkpoints.begin(), m_checkpoints.end(), position,
-        [](std::size_t p, const Checkpoint& c) { return p < c.position; });
+    const auto next =
+        std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), position,
+                         [](std::size_t p, const Checkpoint& c) { return p < c.position; });
     return *(next - 1);
 }
 
@@ -132,7 +133,8 @@ void ShownBytes::replaceUnits(ByteReader& now, std::size_t position, std::size_t
                 checkpoints.insert(checkpoints.end(), fresh.begin(), fresh.end());
                 fresh.clear();
             }
-            checkpoints.push_back({c.position - oldUnits + newUnits, c.offset - oldBytes + newBytes});
+            checkpoints.push_back(
+                {c.position - oldUnits + newUnits, c.offset - oldBytes + newBytes});
         }
     }
     checkpoints.insert(checkpoints.end(), fresh.begin(), fresh.end());
@@ -140,9 +142,9 @@ void ShownBytes::replaceUnits(ByteReader& now, std::size_t position, std::size_t
     m_count = m_count - oldUnits + newUnits;
 
     // Keep the walk from a checkpoint short where the edits go.
-    const auto next = std::upper_bound(
-        m_checkpoints.begin(), m_checkpoints.end(), position,
-        [](std::size_t p, const Checkpoint& c) { return p < c.position; });
+    const auto next =
+        std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), position,
+                         [](std::size_t p, const Checkpoint& c) { return p < c.position; });
     const std::size_t gapEnd = next == m_checkpoints.end() ? m_count : next->position;
     const Checkpoint from = *(next - 1);
     if (gapEnd - from.position > 2 * kSpacing) {
@@ -162,13 +164,12 @@ void ShownBytes::replay(EditedBytes& bytes, const Step& step, bool back) {
     const std::string& to = back ? step.bytesBefore : step.bytesAfter;
     bytes.replace(step.offset, from.size(), to);
     ByteReader now(bytes);
-    replaceUnits(now, step.position, step.offset,
-                 back ? step.unitsAfter : step.unitsBefore,
+    replaceUnits(now, step.position, step.offset, back ? step.unitsAfter : step.unitsBefore,
                  back ? step.unitsBefore : step.unitsAfter, from.size(), to.size());
 }
 
 std::u16string ShownBytes::text(std::string_view bytes, std::size_t position,
-                                     std::size_t count) const {
+                                std::size_t count) const {
     ByteReader reader(bytes);
     return text(reader, position, count);
 }
@@ -238,8 +239,7 @@ bool ShownBytes::undoesRedraw(const Shown& editor) const {
            editor.text(step.position, step.made.size()) == step.made;
 }
 
-std::string ShownBytes::spliced(ByteReader& old, std::size_t start,
-                                std::u16string_view removed,
+std::string ShownBytes::spliced(ByteReader& old, std::size_t start, std::u16string_view removed,
                                 std::span<const std::uint8_t> lengths, std::u16string_view added,
                                 char16_t before) {
     // Where each removed unit starts, and whether any has a form of its own to keep:
@@ -276,8 +276,7 @@ std::string ShownBytes::spliced(ByteReader& old, std::size_t start,
 }
 
 std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size_t position,
-                                                   std::size_t removed,
-                                                   std::u16string_view added) {
+                                                   std::size_t removed, std::u16string_view added) {
     if (position > m_count || removed > m_count - position)
         throw std::out_of_range("edit outside the shown text");
     ByteReader old(bytes);
@@ -362,9 +361,13 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
     bytesBefore.append(now.substr(putEnd, next - putEnd));
     replaceUnits(now, windowStart, windowOffset, oldUnits, readBack.size(), bytesBefore.size(),
                  at - windowOffset);
-    m_steps.push_back({windowStart, oldUnits, readBack.size(), windowOffset,
+    m_steps.push_back({windowStart,
+                       oldUnits,
+                       readBack.size(),
+                       windowOffset,
                        std::move(bytesBefore),
-                       now.substr(windowOffset, at - windowOffset), {}});
+                       now.substr(windowOffset, at - windowOffset),
+                       {}});
 
     std::u16string shown;
     if (pos > 0)

@@ -97,35 +97,45 @@ void TitleListView::mouseMoveEvent(QMouseEvent* event) {
     QListView::mouseMoveEvent(event);
 }
 
-int TitleListView::rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+int TitleListView::rows() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
 
 int TitleListView::rowHeight() const {
     if (m_rowHeight <= 0) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        const QModelIndex first = rows() > 0 ? model()->index(0, modelColumn(), rootIndex()) : QModelIndex();
+        const QModelIndex first =
+            rows() > 0 ? model()->index(0, modelColumn(), rootIndex()) : QModelIndex();
         const QAbstractItemDelegate* delegate = itemDelegate();
-        const int height = delegate ? delegate->sizeHint(option, first).height() : fontMetrics().height();
+        const int height =
+            delegate ? delegate->sizeHint(option, first).height() : fontMetrics().height();
         m_rowHeight = std::max(1, height + 2 * spacing());
     }
     return m_rowHeight;
 }
 
-int TitleListView::rowsPerPage() const { return std::max(1, viewport()->height() / rowHeight()); }
+int TitleListView::rowsPerPage() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
 
 int TitleListView::firstShownRow() const {
     return verticalScrollMode() == ScrollPerItem ? verticalScrollBar()->value()
                                                  : verticalScrollBar()->value() / rowHeight();
 }
 
-int TitleListView::horizontalOffset() const { return 0; }
+int TitleListView::horizontalOffset() const {
+    return 0;
+}
 
 int TitleListView::verticalOffset() const {
     return verticalScrollMode() == ScrollPerItem ? verticalScrollBar()->value() * rowHeight()
                                                  : verticalScrollBar()->value();
 }
 
-bool TitleListView::isIndexHidden(const QModelIndex&) const { return false; }
+bool TitleListView::isIndexHidden(const QModelIndex&) const {
+    return false;
+}
 
 QRect TitleListView::visualRect(const QModelIndex& index) const {
     if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn())
@@ -151,9 +161,15 @@ void TitleListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int first = firstShownRow();
     int top = first;
     switch (hint) {
-    case PositionAtTop: top = row; break;
-    case PositionAtBottom: top = row - page + 1; break;
-    case PositionAtCenter: top = row - page / 2; break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - page + 1;
+        break;
+    case PositionAtCenter:
+        top = row - page / 2;
+        break;
     case EnsureVisible:
         if (row < first)
             top = row;
@@ -187,7 +203,9 @@ void TitleListView::updateGeometries() {
     QAbstractItemView::updateGeometries();
 }
 
-QSize TitleListView::viewportSizeHint() const { return {viewport()->width(), rows() * rowHeight()}; }
+QSize TitleListView::viewportSizeHint() const {
+    return {viewport()->width(), rows() * rowHeight()};
+}
 
 void TitleListView::paintEvent(QPaintEvent* event) {
     if (!model())
@@ -215,7 +233,8 @@ void TitleListView::paintEvent(QPaintEvent* event) {
             const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
             if (!itemEnabled)
                 option.state &= ~QStyle::State_Enabled;
-            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal : QPalette::Disabled);
+            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal
+                                                            : QPalette::Disabled);
         }
         if (focus && index == current)
             option.state |= QStyle::State_HasFocus;
@@ -228,7 +247,9 @@ void TitleListView::resizeEvent(QResizeEvent* event) {
     updateGeometries();
 }
 
-void TitleListView::scrollContentsBy(int, int) { viewport()->update(); }
+void TitleListView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void TitleListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
     if (!selectionModel() || rows() == 0)
@@ -265,15 +286,28 @@ QModelIndex TitleListView::moveCursor(CursorAction action, Qt::KeyboardModifiers
     int to = row;
     switch (action) {
     case MoveUp:
-    case MovePrevious: to = row - 1; break;
+    case MovePrevious:
+        to = row - 1;
+        break;
     case MoveDown:
-    case MoveNext: to = row + 1; break;
-    case MoveHome: to = 0; break;
-    case MoveEnd: to = count - 1; break;
-    case MovePageUp: to = row - std::max(1, rowsPerPage() - 1); break;
-    case MovePageDown: to = row + std::max(1, rowsPerPage() - 1); break;
+    case MoveNext:
+        to = row + 1;
+        break;
+    case MoveHome:
+        to = 0;
+        break;
+    case MoveEnd:
+        to = count - 1;
+        break;
+    case MovePageUp:
+        to = row - std::max(1, rowsPerPage() - 1);
+        break;
+    case MovePageDown:
+        to = row + std::max(1, rowsPerPage() - 1);
+        break;
     case MoveLeft:
-    case MoveRight: break; // one column: nothing beside it
+    case MoveRight:
+        break; // one column: nothing beside it
     }
     return model()->index(std::clamp(to, 0, count - 1), modelColumn(), rootIndex());
 }
@@ -323,7 +357,8 @@ bool TitleListView::event(QEvent* event) {
     case QEvent::Polish:
         m_rowHeight = 0;
         break;
-    default: break;
+    default:
+        break;
     }
     const bool handled = QListView::event(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)

@@ -84,8 +84,10 @@ TEST(ByteText, EditsAtTheEndsAndAcrossPieces) {
     const struct {
         std::size_t at, cut;
         std::string with;
-    } edits[] = {{0, 0, "head"}, {model.size() + 4, 0, "tail"}, {100, 0, "x"}, {200, 0, "y"},
-                 {50, 300, "z"},  {0, 60, ""},                  {0, 0, ""},    {30, 1000000, ""}};
+    } edits[] = {{0, 0, "head"}, {model.size() + 4, 0, "tail"},
+                 {100, 0, "x"},  {200, 0, "y"},
+                 {50, 300, "z"}, {0, 60, ""},
+                 {0, 0, ""},     {30, 1000000, ""}};
     for (const auto& e : edits) {
         large.replace(e.at, e.cut, e.with);
         const std::size_t at = std::min(e.at, model.size());

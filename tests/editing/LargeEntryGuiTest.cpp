@@ -21,7 +21,10 @@ TEST(LargeEntry, ComesInPartsUnderTheBusyCursorAndIsEditedAsItsBytes) {
     // Lines of Japanese and ASCII, a lone CR and a bare LF among them, an undecodable byte.
     std::string body;
     for (int i = 0; body.size() < 3 * EditorText::kSteppedText; ++i)
-        body += "\x83\x81\x83\x82 line " + std::to_string(i) + (i % 1000 == 7 ? "\r" : i % 1000 == 9 ? "\n" : "\r\n") +
+        body += "\x83\x81\x83\x82 line " + std::to_string(i) +
+                (i % 1000 == 7   ? "\r"
+                 : i % 1000 == 9 ? "\n"
+                                 : "\r\n") +
                 (i % 5000 == 3 ? "\x80" : "");
     body += "end\r\n";
     const std::string file = "large\r\n" + body + "\r\nsmall\r\n\r\n";
@@ -44,7 +47,8 @@ TEST(LargeEntry, ComesInPartsUnderTheBusyCursorAndIsEditedAsItsBytes) {
     // All of it, as it reads: one character a unit, one break a line end.
     ShownBytes map;
     const std::u16string shown = map.show("large\r\n" + body);
-    QString editorText(reinterpret_cast<const QChar*>(shown.data()), static_cast<qsizetype>(shown.size()));
+    QString editorText(reinterpret_cast<const QChar*>(shown.data()),
+                       static_cast<qsizetype>(shown.size()));
     editorText.replace(QChar(u'\u2029'), QLatin1Char('\n'));
     EXPECT_TRUE(w.REdit->toPlainText() == editorText);
 
