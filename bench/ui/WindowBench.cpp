@@ -11,7 +11,7 @@
 
 #include "app/UMain.h"
 #include "editing/TitleListView.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "search/FindDialog.h"
 #include "support/FakeUiServices.h"
 

@@ -5,18 +5,20 @@
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
+#include "gui/QtAccessibility.h"
+#include "gui/QtText.h"
 #include "platform/IoError.h"
-#include "platform/QtAccessibility.h"
-#include "platform/QtText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QShortcutEvent>
@@ -24,11 +26,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QGridLayout>
-#include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 #include <new>
@@ -51,7 +51,8 @@ bool isFileNotFound(const std::exception_ptr& failure) {
 } // namespace
 
 TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
-    : QMainWindow(parent), m_ui(ui), m_options(std::move(options)) {
+    : QMainWindow(parent), m_files(*this), FileName(m_files.fileName()), m_ui(ui),
+      m_options(std::move(options)) {
     setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("Folimar"));
     move(192, 108);
@@ -160,9 +161,9 @@ void TMainFm::buildEditors() {
                 runGuarded([&] { addEditorChange(position, removed, added); });
             });
 
-    for (QWidget* w : {static_cast<QWidget*>(ListBox1), ListBox1->viewport(),
-                       static_cast<QWidget*>(REdit), REdit->viewport(),
-                       static_cast<QWidget*>(REdit2), REdit2->viewport()})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ListBox1), ListBox1->viewport(), static_cast<QWidget*>(REdit),
+          REdit->viewport(), static_cast<QWidget*>(REdit2), REdit2->viewport()})
         w->installEventFilter(this);
 
     Splitter1->addWidget(ListBox1);
@@ -194,14 +195,16 @@ void addSeparator(QMenu* menu, const char* name, bool hidden) {
 
 } // namespace
 
-QMenu* TMainFm::commandMenu(QMenu* TMainFm::*field) {
+QMenu* TMainFm::commandMenu(QMenu* TMainFm::* field) {
     QMenu*& menu = this->*field;
     if (menu)
         return menu;
     const CommandTable::Menu& row = CommandTable::menu(field);
     const QString caption = QString::fromUtf8(row.caption);
     switch (row.place) {
-    case CommandTable::Menu::Place::MenuBar: menu = menuBar()->addMenu(caption); break;
+    case CommandTable::Menu::Place::MenuBar:
+        menu = menuBar()->addMenu(caption);
+        break;
     case CommandTable::Menu::Place::Submenu: {
         // A submenu goes into its menu where its first item is built.
         QMenu* parent = commandMenu(row.parent);
@@ -210,7 +213,9 @@ QMenu* TMainFm::commandMenu(QMenu* TMainFm::*field) {
         menu = parent->addMenu(caption);
         break;
     }
-    case CommandTable::Menu::Place::Popup: menu = new QMenu(this); break;
+    case CommandTable::Menu::Place::Popup:
+        menu = new QMenu(this);
+        break;
     }
     menu->setObjectName(QLatin1String(row.name));
     menu->menuAction()->setObjectName(QLatin1String(row.name));
@@ -312,6 +317,7 @@ void TMainFm::buildCommands() {
     M_Bar1 = M_ROpen->findChild<QAction*>(QStringLiteral("M_Bar1"));
     HistMenus = {HistMenu0, HistMenu1, HistMenu2, HistMenu3, HistMenu4,
                  HistMenu5, HistMenu6, HistMenu7, HistMenu8, HistMenu9};
+    m_history.setMenu({M_ROpen, M_Bar1, HisMenDelete, HistMenus});
 }
 
 void TMainFm::runCommand(CommandTable::Handler handler) {
@@ -354,8 +360,8 @@ void TMainFm::applyEnabledRules(CommandTable::Refresh refresh) {
 }
 
 std::array<QToolButton*, 16> TMainFm::toolButtons() const {
-    return {B_New,  B_Open,  B_Save,  B_ListNew, B_ListAdd,  B_ListCancel, B_ListDel, B_Cut,
-            B_Copy, B_Paste, B_Find,  B_FindNext, B_Tool,    B_Help,       B_About,   B_Exit};
+    return {B_New,  B_Open,  B_Save, B_ListNew,  B_ListAdd, B_ListCancel, B_ListDel, B_Cut,
+            B_Copy, B_Paste, B_Find, B_FindNext, B_Tool,    B_Help,       B_About,   B_Exit};
 }
 
 void TMainFm::buildStatusBar() {
@@ -402,13 +408,13 @@ void TMainFm::FormCreate() {
     UpdateModeControls();
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    showEntryCount();
 }
 
 void TMainFm::openStartupFile(const QString& fileName) {
     std::exception_ptr failure;
     try {
-        loadDocument(fileName);
+        m_files.loadDocument(fileName);
         EditMode = Mode::Browse;
     } catch (...) {
         // The window still opens usable: an empty document in add mode.
@@ -418,10 +424,8 @@ void TMainFm::openStartupFile(const QString& fileName) {
         // that is there but could not be read (no permission, a pipe, too large)
         // must never be replaced by the empty document: without a name, Save asks
         // for one.
-        if (isFileNotFound(failure)) {
-            FileName = fileName;
-            setDiskState(fileName, std::nullopt);
-        }
+        if (isFileNotFound(failure))
+            m_files.showDocument(fileName, std::nullopt, Shown::Written, std::nullopt);
     }
     if (!FileName.isEmpty())
         SetNameFirstTitle();
@@ -429,7 +433,7 @@ void TMainFm::openStartupFile(const QString& fileName) {
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
 
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    showEntryCount();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -506,7 +510,9 @@ void TMainFm::FormResize() {
     }
 }
 
-void TMainFm::ShowHintText(const QString& hint) { setStatusText(0, hint); }
+void TMainFm::ShowHintText(const QString& hint) {
+    setStatusText(0, hint);
+}
 
 QString TMainFm::statusText(int panel) const {
     return m_panels[static_cast<std::size_t>(panel)]->text();
@@ -516,7 +522,9 @@ int TMainFm::statusPanelWidth(int panel) const {
     return m_panels[static_cast<std::size_t>(panel)]->width();
 }
 
-QLabel* TMainFm::statusPanel(int panel) const { return m_panels[static_cast<std::size_t>(panel)]; }
+QLabel* TMainFm::statusPanel(int panel) const {
+    return m_panels[static_cast<std::size_t>(panel)];
+}
 
 void TMainFm::setStatusText(int panel, const QString& text) {
     QLabel* label = m_panels[static_cast<std::size_t>(panel)];
@@ -535,27 +543,43 @@ void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
 // ---------------------------------------------------------------------------
 // Window titles
 
-QString TMainFm::fileNamePart(const QString& path) {
-#ifdef _WIN32
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')),
-                                    path.lastIndexOf(QLatin1Char('/')),
-                                    path.lastIndexOf(QLatin1Char(':'))});
-#else
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-#endif
-    return path.mid(cut + 1);
-}
-
 void TMainFm::SetNameFirstTitle() {
-    const QString shown = BarTitleMode == QLatin1String("ShowPath") ? FileName
-                                                                    : fileNamePart(FileName);
+    const QString shown =
+        BarTitleMode == QLatin1String("ShowPath") ? FileName : fileNamePart(FileName);
     setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 void TMainFm::SetPathFirstTitle() {
-    const QString shown = BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName)
-                                                                    : FileName;
+    const QString shown =
+        BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName) : FileName;
     setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
+}
+
+void TMainFm::showFileTitle(Title title) {
+    if (title == Title::NameFirst)
+        SetNameFirstTitle();
+    else
+        SetPathFirstTitle();
+}
+
+void TMainFm::showPlainTitle() {
+    setWindowTitle(QStringLiteral("Folimar"));
+}
+
+// ---------------------------------------------------------------------------
+// What the command classes ask of the window
+
+void TMainFm::setMode(Mode mode) {
+    EditMode = mode;
+    UpdateModeControls();
+}
+
+void TMainFm::showEntryCount() {
+    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+}
+
+bool TMainFm::typedButNotStored() const {
+    return EditMode == Mode::Add && !REdit2->document()->isEmpty();
 }
 
 // ---------------------------------------------------------------------------
@@ -634,4 +658,6 @@ void TMainFm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-bool TMainFm::IsModified() const { return m_document.IsModified(); }
+bool TMainFm::IsModified() const {
+    return m_document.IsModified();
+}

@@ -1,6 +1,6 @@
 #include "editing/EditorText.h"
 
-#include "platform/BusyCursor.h"
+#include "gui/BusyCursor.h"
 
 #include <algorithm>
 #include <cstddef>
