@@ -35,11 +35,7 @@ public:
     // A document of about `megabytes` MB.
     const std::filesystem::path& memo(int megabytes) {
         const std::string key = std::to_string(megabytes) + "mb";
-<<<<<<< HEAD
         if (!m_files.count(key) && !madeBefore(key))
-=======
-        if (!m_files.count(key))
->>>>>>> main
             m_files[key] =
                 write(key, makeBenchBodies(static_cast<std::size_t>(megabytes) << 20), 0);
         return m_files[key];
@@ -89,15 +85,12 @@ public:
 
 private:
     BenchFiles() {
-<<<<<<< HEAD
         if (const char* shared = std::getenv("FOLIMAR_BENCH_FILES"); shared && *shared) {
             m_dir = shared;
             std::filesystem::create_directories(m_dir);
             return;
         }
         m_ownFolder = true;
-=======
->>>>>>> main
         std::string pattern =
             (std::filesystem::temp_directory_path() / "folimar-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))

@@ -229,38 +229,5 @@ int runBenchmarksWithRatios(int argc, char** argv) {
         times[1] = reporter.times();
         printTable(times);
     }
-<<<<<<< HEAD
-=======
-
-    // How each operation measured on the three sizes grows with the size.
-    std::map<std::string, std::map<std::string, double>> bySize; // operation, size, ms
-    std::vector<std::string> operations;
-    for (const BenchRatio& row : ratios()) {
-        const auto measured = times.find(row.measured);
-        if (measured == times.end() || !row.size.ends_with(" MB"))
-            continue;
-        if (!bySize.count(row.operation))
-            operations.push_back(row.operation);
-        bySize[row.operation][row.size] = measured->second;
-    }
-    bool scalingHeader = false;
-    for (const std::string& operation : operations) {
-        const std::map<std::string, double>& at = bySize[operation];
-        if (!at.count("1 MB") || !at.count("10 MB") || !at.count("100 MB"))
-            continue;
-        if (!scalingHeader) {
-            std::printf("\n| scaling | 1 MB | 10 MB | 100 MB | 1 → 10 MB | 10 → 100 MB |\n"
-                        "|---|---|---|---|---|---|\n");
-            scalingHeader = true;
-        }
-        const double one = at.at("1 MB");
-        const double ten = at.at("10 MB");
-        const double hundred = at.at("100 MB");
-        std::printf("| %s | %s | %s | %s | %.1f × | %.1f × |\n", operation.c_str(),
-                    figure(one).c_str(), figure(ten).c_str(), figure(hundred).c_str(), ten / one,
-                    hundred / ten);
-    }
-    std::fflush(stdout);
->>>>>>> main
     return 0;
 }
