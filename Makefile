@@ -69,7 +69,7 @@ test-windows:
 bench:
 	@./scripts/install-deps bench
 	$(CONFIGURE) -DBUILD_TESTING=OFF
-	cmake --build $(BUILD_DIR) --target Folimar folimar_bench folimar_ui_bench folimar_bench_memo -j $(JOBS)
+	cmake --build $(BUILD_DIR) --target Folimar folimar_bench folimar_ui_bench folimar_bench_memo folimar_bench_floor -j $(JOBS)
 	./bench/run $(BUILD_DIR)
 
 fuzz:

@@ -1,9 +1,10 @@
 #pragma once
 
-// Generated memo files for the benchmarks, made once per run in a temporary folder that
-// goes with the process: documents of about 1, 10 and 100 MB, one of a given number of
-// entries, each entry followed by an empty line as the program writes them, and one
-// that is a single line.
+// Generated memo files for the benchmarks, made once in the folder FOLIMAR_BENCH_FILES
+// names (bench/run makes it, and every process of the run finds them there), or without
+// it in a temporary folder that goes with the process: documents of about 1, 10 and 100 MB, one of
+// a given number of entries, each entry followed by an empty line as the program writes them, and
+// one that is a single line.
 
 #include "BenchText.h"
 
@@ -27,13 +28,14 @@ public:
     }
     ~BenchFiles() {
         std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        if (m_ownFolder)
+            std::filesystem::remove_all(m_dir, ec);
     }
 
     // A document of about `megabytes` MB.
     const std::filesystem::path& memo(int megabytes) {
         const std::string key = std::to_string(megabytes) + "mb";
-        if (!m_files.count(key))
+        if (!m_files.count(key) && !madeBefore(key))
             m_files[key] =
                 write(key, makeBenchBodies(static_cast<std::size_t>(megabytes) << 20), 0);
         return m_files[key];
@@ -41,7 +43,7 @@ public:
     // A document of exactly `entries` entries.
     const std::filesystem::path& memoOfEntries(std::size_t entries) {
         const std::string key = std::to_string(entries) + "entries";
-        if (!m_files.count(key))
+        if (!m_files.count(key) && !madeBefore(key))
             // About 470 bytes an entry: a little more text than it takes.
             m_files[key] = write(key, makeBenchBodies(entries * 500), entries);
         return m_files[key];
@@ -50,7 +52,7 @@ public:
     // is the whole line.
     const std::filesystem::path& memoOneLine(int megabytes) {
         const std::string key = std::to_string(megabytes) + "mb-one-line";
-        if (!m_files.count(key)) {
+        if (!m_files.count(key) && !madeBefore(key)) {
             std::string line;
             for (const std::string& body :
                  makeBenchBodies(static_cast<std::size_t>(megabytes) << 20))
@@ -83,6 +85,12 @@ public:
 
 private:
     BenchFiles() {
+        if (const char* shared = std::getenv("FOLIMAR_BENCH_FILES"); shared && *shared) {
+            m_dir = shared;
+            std::filesystem::create_directories(m_dir);
+            return;
+        }
+        m_ownFolder = true;
         std::string pattern =
             (std::filesystem::temp_directory_path() / "folimar-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
@@ -90,10 +98,21 @@ private:
         m_dir = pattern;
     }
 
+    // A file an earlier process of the run made (written under another name, then
+    // renamed, so a file found is whole).
+    bool madeBefore(const std::string& key) {
+        const std::filesystem::path path = m_dir / (key + ".txt");
+        if (!std::filesystem::exists(path))
+            return false;
+        m_files[key] = path;
+        return true;
+    }
+
     std::filesystem::path write(const std::string& name, const std::vector<std::string>& bodies,
                                 std::size_t count) {
         const std::filesystem::path path = m_dir / (name + ".txt");
-        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::filesystem::path part = m_dir / (name + ".part" + std::to_string(::getpid()));
+        std::FILE* file = std::fopen(part.c_str(), "wb");
         if (!file)
             throw std::runtime_error("cannot write " + path.string());
         const std::size_t n = count == 0 ? bodies.size() : count;
@@ -103,10 +122,13 @@ private:
             std::fwrite(bodies[i].data(), 1, bodies[i].size(), file);
             std::fwrite("\r\n", 1, 2, file);
         }
-        std::fclose(file);
+        if (std::fclose(file) != 0)
+            throw std::runtime_error("cannot write " + part.string());
+        std::filesystem::rename(part, path);
         return path;
     }
 
     std::filesystem::path m_dir;
+    bool m_ownFolder = false;
     std::map<std::string, std::filesystem::path> m_files;
 };

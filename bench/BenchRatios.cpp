@@ -4,8 +4,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -15,7 +19,8 @@ std::vector<BenchRatio>& ratios() {
     return rows;
 }
 
-// Keeps the console output and notes each benchmark's median real time in ms.
+// Keeps the console output and notes each benchmark's real time in ms (the median when
+// it was repeated inside the process).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -23,8 +28,6 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 continue;
-            // A benchmark run once per repetition reports "median"; one without
-            // repetitions reports its single run.
             if (!run.aggregate_name.empty() && run.aggregate_name != "median")
                 continue;
             std::string name = run.run_name.function_name;
@@ -48,59 +51,98 @@ std::string figure(double ms) {
     return text;
 }
 
-} // namespace
-
-bool addBenchRatio(BenchRatio ratio) {
-    ratios().push_back(std::move(ratio));
-    return true;
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int runBenchmarksWithRatios(int argc, char** argv) {
-    // A fixed threshold: every block from 128 KB on is mapped afresh and given back when
-    // freed, instead of the threshold rising to keep large blocks warm in the heap.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+// Every run's figures: run, benchmark, ms.
+using Times = std::map<int, std::map<std::string, double>>;
 
-    const std::map<std::string, double>& times = reporter.times();
+Times readTimes(const char* path) {
+    Times times;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int run = 0;
+        std::string name;
+        double ms = 0;
+        if (fields >> run >> name >> ms)
+            times[run][name] = ms;
+    }
+    return times;
+}
+
+// The figures of `name` over the runs, in run order.
+std::vector<double> figuresOf(const Times& times, const std::string& name) {
+    std::vector<double> out;
+    for (const auto& [run, figures] : times) {
+        const auto it = figures.find(name);
+        if (it != figures.end())
+            out.push_back(it->second);
+    }
+    return out;
+}
+
+void printTable(const Times& times) {
     bool header = false;
     for (const BenchRatio& row : ratios()) {
-        const auto measured = times.find(row.measured);
-        const auto baseline = row.baseline.empty() ? times.end() : times.find(row.baseline);
-        if (measured == times.end() || (!row.baseline.empty() && baseline == times.end()))
+        std::vector<double> measured;
+        std::vector<double> baseline;
+        std::vector<double> ratio; // per run, of the runs that have both figures
+        for (const auto& [run, figures] : times) {
+            const auto m = figures.find(row.measured);
+            if (m == figures.end())
+                continue;
+            if (row.baseline.empty()) {
+                measured.push_back(m->second);
+                ratio.push_back(m->second);
+                continue;
+            }
+            const auto b = figures.find(row.baseline);
+            if (b == figures.end() || b->second <= 0)
+                continue;
+            measured.push_back(m->second);
+            baseline.push_back(b->second);
+            ratio.push_back(m->second / b->second);
+        }
+        if (ratio.empty())
             continue;
         if (!header) {
-            std::printf("\n| operation | size | Folimar | baseline | ratio | target | met |\n"
-                        "|---|---|---|---|---|---|---|\n");
+            std::printf(
+                "\n| operation | size | Folimar | baseline | ratio (median of runs) | spread "
+                "(least – most) | runs | target | met |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
             header = true;
         }
+        const auto [least, most] = std::minmax_element(ratio.begin(), ratio.end());
         if (row.baseline.empty()) {
-            std::printf("| %s | %s | %s | — | — | ≤ %s | %s |\n", row.operation.c_str(),
-                        row.size.c_str(), figure(measured->second).c_str(),
-                        figure(row.target).c_str(), measured->second <= row.target ? "yes" : "NO");
+            const double ms = median(measured);
+            std::printf("| %s | %s | %s | — | — | %s – %s | %zu | ≤ %s | %s |\n",
+                        row.operation.c_str(), row.size.c_str(), figure(ms).c_str(),
+                        figure(*least).c_str(), figure(*most).c_str(), ratio.size(),
+                        figure(row.target).c_str(), ms <= row.target ? "yes" : "NO");
         } else {
-            const double ratio = measured->second / baseline->second;
-            std::printf("| %s | %s | %s | %s | %.2f × | ≤ %.1f × | %s |\n", row.operation.c_str(),
-                        row.size.c_str(), figure(measured->second).c_str(),
-                        figure(baseline->second).c_str(), ratio, row.target,
-                        ratio <= row.target ? "yes" : "NO");
+            const double r = median(ratio);
+            std::printf("| %s | %s | %s | %s | %.2f × | %.2f – %.2f × | %zu | ≤ %.1f × | %s |\n",
+                        row.operation.c_str(), row.size.c_str(), figure(median(measured)).c_str(),
+                        figure(median(baseline)).c_str(), r, *least, *most, ratio.size(),
+                        row.target, r <= row.target ? "yes" : "NO");
         }
     }
 
-    // How each operation measured on the three sizes grows with the size.
+    // How each operation measured on the three sizes grows with the size (medians).
     std::map<std::string, std::map<std::string, double>> bySize; // operation, size, ms
     std::vector<std::string> operations;
     for (const BenchRatio& row : ratios()) {
-        const auto measured = times.find(row.measured);
-        if (measured == times.end() || !row.size.ends_with(" MB"))
+        const std::vector<double> figures = figuresOf(times, row.measured);
+        if (figures.empty() || !row.size.ends_with(" MB"))
             continue;
         if (!bySize.count(row.operation))
             operations.push_back(row.operation);
-        bySize[row.operation][row.size] = measured->second;
+        bySize[row.operation][row.size] = median(figures);
     }
     bool scalingHeader = false;
     for (const std::string& operation : operations) {
@@ -108,8 +150,9 @@ int runBenchmarksWithRatios(int argc, char** argv) {
         if (!at.count("1 MB") || !at.count("10 MB") || !at.count("100 MB"))
             continue;
         if (!scalingHeader) {
-            std::printf("\n| scaling | 1 MB | 10 MB | 100 MB | 1 → 10 MB | 10 → 100 MB |\n"
-                        "|---|---|---|---|---|---|\n");
+            std::printf(
+                "\n| scaling (medians) | 1 MB | 10 MB | 100 MB | 1 → 10 MB | 10 → 100 MB |\n"
+                "|---|---|---|---|---|---|\n");
             scalingHeader = true;
         }
         const double one = at.at("1 MB");
@@ -120,5 +163,71 @@ int runBenchmarksWithRatios(int argc, char** argv) {
                     hundred / ten);
     }
     std::fflush(stdout);
+}
+
+// "--name=value": the value, or null.
+const char* option(int& argc, char** argv, const char* name) {
+    const std::size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=') {
+            const char* value = argv[i] + length + 1;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            return value;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool addBenchRatio(BenchRatio ratio) {
+    ratios().push_back(std::move(ratio));
+    return true;
+}
+
+int runBenchmarksWithRatios(int argc, char** argv) {
+    if (const char* table = option(argc, argv, "--ratio_table")) {
+        printTable(readTimes(table));
+        return 0;
+    }
+    // The benchmarks the rows need, one a line, for bench/run to start one by one.
+    if (option(argc, argv, "--ratio_list")) {
+        std::vector<std::string> names;
+        for (const BenchRatio& row : ratios())
+            for (const std::string& name : {row.measured, row.baseline})
+                if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+                    names.push_back(name);
+        for (const std::string& name : names)
+            std::printf("%s\n", name.c_str());
+        return 0;
+    }
+    const char* timesFile = option(argc, argv, "--ratio_times");
+    const char* runText = option(argc, argv, "--ratio_run");
+    // A fixed threshold: every block from 128 KB on is mapped afresh and given back when
+    // freed, instead of the threshold rising to keep large blocks warm in the heap.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    if (timesFile) {
+        std::FILE* out = std::fopen(timesFile, "a");
+        if (!out) {
+            std::perror(timesFile);
+            return 1;
+        }
+        for (const auto& [name, ms] : reporter.times())
+            std::fprintf(out, "%s %s %.6f\n", runText ? runText : "1", name.c_str(), ms);
+        std::fclose(out);
+    } else {
+        Times times;
+        times[1] = reporter.times();
+        printTable(times);
+    }
     return 0;
 }

@@ -64,15 +64,30 @@ void BM_Baseline_CatRead(benchmark::State& state) {
     setBytes(state, path);
 }
 
+// Reads every byte once, as the program's search for entries does, in words.
+std::uint64_t touchEveryByte(const char* bytes, std::size_t size) {
+    std::uint64_t sum = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        sum += word;
+    }
+    for (; i < size; ++i)
+        sum += static_cast<unsigned char>(bytes[i]);
+    return sum;
+}
+
 // The least any private copy of the file costs: one read() of the whole file into memory
-// the process has not touched before (the system zeroes each page before the copy).
+// the process has not touched before (the system zeroes each page before the copy), and
+// every byte of it read once, as the program reads them.
 void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
     const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     const std::size_t size = BenchFiles::sizeOf(path);
     for (auto _ : state) {
         char* fresh = static_cast<char*>(std::malloc(size + 1));
         const std::size_t done = readWholeInto(path, fresh, size + 1);
-        benchmark::DoNotOptimize(fresh[done / 2]);
+        benchmark::DoNotOptimize(touchEveryByte(fresh, done));
         state.PauseTiming();
         std::free(fresh);
         state.ResumeTiming();
@@ -95,12 +110,35 @@ void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
                                               ~(kLarge - 1));
         ::madvise(fresh, mapped - kLarge, MADV_HUGEPAGE);
         const std::size_t done = readWholeInto(path, fresh, size + 1);
-        benchmark::DoNotOptimize(fresh[done / 2]);
+        benchmark::DoNotOptimize(touchEveryByte(fresh, done));
         state.PauseTiming();
         ::munmap(raw, mapped);
         state.ResumeTiming();
     }
     setBytes(state, path);
+}
+
+// What memory new to the process costs on this machine: 100 MB mapped and written
+// once, a byte in every page (the rest of each page is the system's zeroing).
+void BM_FreshMemoryPages(benchmark::State& state) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+    for (auto _ : state) {
+        void* raw =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            return;
+        }
+        char* bytes = static_cast<char*>(raw);
+        for (std::size_t at = 0; at < size; at += 4096)
+            bytes[at] = 1;
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        ::munmap(raw, size);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(size));
 }
 
 // The two halves of an open: the read (with the search for the entries that goes with
@@ -256,6 +294,11 @@ const bool kRatios = [] {
 
 } // namespace
 
+BENCHMARK(BM_FreshMemoryPages)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Floor_ReadIntoFreshMemory)->Apply(benchSizes);
 BENCHMARK(BM_Floor_ReadIntoFreshLargePages)->Apply(benchSizes);

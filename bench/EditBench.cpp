@@ -1,15 +1,25 @@
 // One keystroke in a 10 MB entry: the edit is spliced into the entry's bytes, so its
 // cost is that of the edit and of moving the bytes after it, next to a memcpy of the
 // whole entry (what re-encoding it on every keystroke would cost at the very least).
+#include "BenchFiles.h"
+#include "BenchRatios.h"
+
+#include "document/MemoDocument.h"
+#include "editing/EntryBytes.h"
 #include "editing/ShownBytes.h"
 #include "editing/StringBytes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -92,8 +102,53 @@ void BM_ShowATenMegabyteEntry(benchmark::State& state) {
     setBytes(state);
 }
 
+// The first three keystrokes in a 10 MB entry of a document just read, as the editor
+// makes them: a character typed in the middle, one more after it, and one deleted
+// further on. The entry's bytes are still where the file was read to; the figure is the
+// slowest of the three (the first edit is the one that used to copy the whole entry).
+void BM_FirstThreeKeystrokesInATenMegabyteEntry(benchmark::State& state) {
+    const fs::path path = BenchFiles::instance().out("edit-entry.txt");
+    if (!fs::exists(path)) {
+        const fs::path part =
+            BenchFiles::instance().out("edit-entry.part" + std::to_string(::getpid()));
+        std::ofstream(part, std::ios::binary) << "title\r\n" << entry() << "\r\n";
+        fs::rename(part, path);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        MemoDocument doc;
+        doc.ReadMemoLines(path);
+        doc.ParseDocument();
+        EntryBytes bytes(doc, 0);
+        ShownBytes map;
+        const std::size_t middle = map.show(doc.entry(0).Body).size() / 2;
+        state.ResumeTiming();
+        double slowest = 0;
+        const auto timed = [&](auto edit) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(edit());
+            slowest = std::max(
+                slowest,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        };
+        timed([&] { return map.edit(bytes, middle, 0, u"\u3042"); });
+        timed([&] { return map.edit(bytes, middle + 1, 0, u"x"); });
+        timed([&] { return map.edit(bytes, middle + 5000, 1, u""); });
+        state.SetIterationTime(slowest);
+    }
+    setBytes(state);
+}
+
+const bool kRatios =
+    addBenchRatio({"the slowest of the first three keystrokes in an entry just read (document)",
+                   "10 MB", "BM_FirstThreeKeystrokesInATenMegabyteEntry", "", 16.0});
+
 } // namespace
 
+BENCHMARK(BM_FirstThreeKeystrokesInATenMegabyteEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(BM_Baseline_MemcpyOfTheEntry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeInATenMegabyteEntry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShowATenMegabyteEntry)->Unit(benchmark::kMillisecond);

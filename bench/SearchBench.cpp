@@ -3,6 +3,7 @@
 // lead byte is the most common byte of Japanese text) and kanji; then a character with
 // two codes alone (found under either, so the candidates are looked for under both),
 // and one among kanji.
+#include "BenchFiles.h"
 #include "BenchRatios.h"
 #include "BenchText.h"
 
@@ -14,11 +15,12 @@
 
 #include <cstdint>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
-namespace {
+namespace fs = std::filesystem;
 
-constexpr std::size_t kTargetBytes = 100u << 20;
+namespace {
 
 struct Needle {
     const char* name;
@@ -37,19 +39,23 @@ constexpr int kNeedleCount = static_cast<int>(std::size(kNeedles));
 constexpr int kFirstWithDuplicates = 3;
 
 // The entries as the program holds them after an open: each body refers to its bytes
-// in the one text read from the file, where a CR LF follows it.
+// in the one text read from the file (the 100 MB memo file of the run), where a CR LF
+// follows it.
 struct SearchData {
     std::string text;
     std::vector<std::string_view> bodies;
     SearchData() {
-        const std::vector<std::string> made = makeBenchBodies(kTargetBytes);
-        std::vector<std::size_t> sizes;
-        for (const std::string& body : made) {
-            text += body + "\r\n";
-            sizes.push_back(body.size());
-        }
+        const fs::path& path = BenchFiles::instance().memo(100);
+        text.resize(BenchFiles::sizeOf(path));
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file || std::fread(text.data(), 1, text.size(), file) != text.size())
+            throw std::runtime_error("cannot read " + path.string());
+        std::fclose(file);
+        // Every body ends its last line, and the empty line after it ends the entry.
         std::size_t at = 0;
-        for (const std::size_t size : sizes) {
+        while (at < text.size()) {
+            const std::size_t end = text.find("\r\n\r\n", at);
+            const std::size_t size = (end == std::string::npos ? text.size() : end + 2) - at;
             bodies.emplace_back(text.data() + at, size);
             at += size + 2;
         }
@@ -120,11 +126,7 @@ const bool kRatios = [] {
 }();
 
 void searchRuns(benchmark::internal::Benchmark* b) {
-    b->DenseRange(0, kNeedleCount - 1)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    b->DenseRange(0, kNeedleCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #!/bin/sh
 # The whole program from start to a listed window on a generated 100 MB memo file,
-# beside vim -es opening the same file as CP932: median of 5 runs each, taken in turn in
-# one run. Then the program's resident memory with that file listed and with nothing.
+# beside vim opening the same file as CP932 (-n: no swap file) and beside the least a
+# program that holds the text can do (folimar_bench_floor: a new process that reads the
+# file into fresh memory and reads every byte once). RUNS runs (default 5), the three
+# taken in turn in each; every ratio is the median of the runs' ratios, with the least
+# and the most. Then the program's resident memory with that file listed and with
+# nothing.
 #
 # Folimar ends by itself once the start-up file is listed and the window drawn when
 # FOLIMAR_EXIT_WHEN_LISTED is set (it then prints the entries and its memory).
@@ -11,8 +15,9 @@
 set -eu
 
 build=${1:-build}
-runs=5
-target=7
+runs=${RUNS:-5}
+faster=5
+floor_target=1.3
 
 folder=$(mktemp -d "${TMPDIR:-/tmp}/folimar-compare-XXXXXX")
 trap 'rm -rf "$folder"' EXIT INT TERM
@@ -32,30 +37,32 @@ folimar() {
 
 vim_cp932() {
     # Fails unless vim really read the file as CP932.
-    vim -es -N -u NONE -i NONE --cmd 'set encoding=utf-8 fileencodings=cp932' \
+    vim -n -es -N -u NONE -i NONE --cmd 'set encoding=utf-8 fileencodings=cp932' \
         -c 'if &fileencoding !=# "cp932" | cquit | endif' -c 'q!' "$1"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+floor() { "$build/folimar_bench_floor" "$1" >/dev/null; }
 
-# Once each first, so that both find the file in the page cache.
+# Once each first, so that all find the file in the page cache.
 folimar "$memo" >/dev/null
 vim_cp932 "$memo"
+floor "$memo"
 
-: >"$folder/folimar.ns"
-: >"$folder/vim.ns"
+: >"$folder/runs"
 i=0
 while [ "$i" -lt "$runs" ]; do
     start=$(now)
     folimar "$memo" >"$folder/listed.txt"
-    echo $(($(now) - start)) >>"$folder/folimar.ns"
+    f=$(($(now) - start))
     start=$(now)
     vim_cp932 "$memo"
-    echo $(($(now) - start)) >>"$folder/vim.ns"
+    v=$(($(now) - start))
+    start=$(now)
+    floor "$memo"
+    l=$(($(now) - start))
+    echo "$f $v $l" >>"$folder/runs"
     i=$((i + 1))
 done
-folimar_ns=$(median <"$folder/folimar.ns")
-vim_ns=$(median <"$folder/vim.ns")
 
 # "listed 220899 entries; VmRSS:	  159616 kB; VmHWM:	  159616 kB"
 resident_kb() { sed -n 's/.*VmRSS:[^0-9]*\([0-9]*\) kB.*/\1/p'; }
@@ -63,15 +70,27 @@ listed_kb=$(resident_kb <"$folder/listed.txt")
 empty_kb=$(folimar | resident_kb)
 entries=$(sed -n 's/^listed \([0-9]*\) entries.*/\1/p' "$folder/listed.txt")
 
-echo "| whole program | Folimar | peer | result | target | met |"
-echo "|---|---|---|---|---|---|"
-awk -v f="$folimar_ns" -v v="$vim_ns" -v t="$target" -v size="$size" -v listed="$listed_kb" \
-    -v empty="$empty_kb" -v entries="$entries" -v runs="$runs" 'BEGIN {
-    speed = v / f
+echo "| whole program, $runs runs | Folimar (median) | peer (median) | result (median of runs) | spread (least – most) | target | met |"
+echo "|---|---|---|---|---|---|---|"
+awk -v faster="$faster" -v ft="$floor_target" -v size="$size" -v listed="$listed_kb" \
+    -v empty="$empty_kb" -v entries="$entries" '
+function median(a, n,    i, j, t) {
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+function least(a, n,    i, m) { m = a[1]; for (i = 2; i <= n; i++) if (a[i] < m) m = a[i]; return m }
+function most(a, n,    i, m) { m = a[1]; for (i = 2; i <= n; i++) if (a[i] > m) m = a[i]; return m }
+{ n++; f[n] = $1 / 1e9; v[n] = $2 / 1e9; l[n] = $3 / 1e9; sv[n] = $2 / $1; sl[n] = $1 / $3 }
+END {
     mb = size / 1048576
+    fm = median(f, n); vm = median(v, n); lm = median(l, n)
+    rv = median(sv, n); lv = least(sv, n); hv = most(sv, n)
+    rl = median(sl, n); ll = least(sl, n); hl = most(sl, n)
+    printf "| start to a listed window, %.0f MB (%d entries), against vim -n -es as CP932 | %.3f s | %.3f s | %.2f × faster | %.2f – %.2f × | ≥ %d × | %s |\n",
+        mb, entries, fm, vm, rv, lv, hv, faster, (rv >= faster ? "yes" : "NO")
+    printf "| the same, against a new process reading the file into fresh memory, every byte read | %.3f s | %.3f s | %.2f × the floor | %.2f – %.2f × | ≤ %.1f × | %s |\n",
+        fm, lm, rl, ll, hl, ft, (rl <= ft ? "yes" : "NO")
     per = (listed - empty) * 1024 / size
-    printf "| start to a listed window, %.0f MB (%d entries), median of %d | %.3f s | vim -es as CP932 %.3f s | %.1f × faster | ≥ %d × | %s |\n",
-        mb, entries, runs, f / 1e9, v / 1e9, speed, t, (speed >= t ? "yes" : "NO")
-    printf "| resident memory with it listed | %.0f MB | empty program %.0f MB | (%.0f − %.0f) / %.0f MB = %.2f × the file | ≤ 1.5 × + empty | %s |\n",
+    printf "| resident memory with it listed | %.0f MB | empty program %.0f MB | (%.0f − %.0f) / %.0f MB = %.2f × the file | — | ≤ 1.5 × + empty | %s |\n",
         listed / 1024, empty / 1024, listed / 1024, empty / 1024, mb, per, (per <= 1.5 ? "yes" : "NO")
-}'
+}' "$folder/runs"

@@ -7,20 +7,31 @@
 #include "BenchFiles.h"
 #include "BenchRatios.h"
 #include "BenchSizes.h"
+#include "BenchText.h"
 
 #include "app/UMain.h"
 #include "editing/TitleListView.h"
 #include "gui/QtText.h"
+#include "search/FindDialog.h"
 #include "support/FakeUiServices.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -142,6 +153,47 @@ void BM_Ui_DeleteFirstEntry(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(w->document().entryCount());
 }
 
+// Find of a text that no entry holds, over the 270,000 entries, as the user asks for it
+// (find text typed, Find Next pressed) until the message that says so; beside memmem
+// of the same bytes over the file's text, held in memory.
+constexpr const char* kMissing = "Folimar";
+
+void BM_Ui_FindMiss(benchmark::State& state) {
+    Window& w = largeWindow();
+    w->M_FindStartClick();
+    w->FindDialog1->textField->setText(QString::fromLatin1(kMissing));
+    w->FindDialog1->matchCaseBox->setChecked(true);
+    for (auto _ : state) {
+        w.ui().messages.clear();
+        w->FindDialog1->findNextButton->click();
+        if (w.ui().messages.size() != 1)
+            state.SkipWithError("no message that nothing was found");
+    }
+    w->FindDialog1->hide();
+}
+
+void BM_Ui_Baseline_Memmem(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memoOfEntries(kEntries);
+    std::string text(BenchFiles::sizeOf(path), '\0');
+    std::ifstream(path, std::ios::binary)
+        .read(text.data(), static_cast<std::streamsize>(text.size()));
+    for (auto _ : state) {
+        const void* hit = ::memmem(text.data(), text.size(), kMissing, std::strlen(kMissing));
+        if (hit)
+            state.SkipWithError("the text occurs");
+        benchmark::DoNotOptimize(hit);
+    }
+}
+
+// A very large entry comes into the editor in parts, under the busy cursor.
+void waitUntilShown() {
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QCoreApplication::processEvents();
+    while (QGuiApplication::overrideCursor() && waited.elapsed() < 60000);
+}
+
 // Showing an entry as the user does: chosen in the list, the editor laid out and drawn.
 // The file holds the entry (a title, then 10 MB) and a small one, shown between two
 // iterations so that each shows the large one afresh.
@@ -160,7 +212,7 @@ void showLargeEntry(benchmark::State& state, const std::string& body) {
         w.settle();
         state.ResumeTiming();
         w->selectEntry(0);
-        QCoreApplication::processEvents();
+        waitUntilShown();
         w->REdit->viewport()->repaint();
     }
     if (w->REdit->toPlainText().size() < 1000)
@@ -184,6 +236,80 @@ void BM_Ui_ShowOrdinaryLines(benchmark::State& state) {
     showLargeEntry(state, body);
 }
 
+// A file of a title and 10 MB of ordinary text (lines of Japanese and ASCII), and a small
+// entry after it.
+fs::path largeEntryFile() {
+    const fs::path path = BenchFiles::instance().out("large-entry.txt");
+    if (!fs::exists(path)) {
+        std::string body;
+        for (const std::string& b : makeBenchBodies(kLargeEntryBytes))
+            body += b;
+        const fs::path part =
+            BenchFiles::instance().out("large-entry.part" + std::to_string(::getpid()));
+        std::ofstream(part, std::ios::binary) << "large\r\n" << body << "\r\nsmall\r\n\r\n";
+        fs::rename(part, path);
+    }
+    return path;
+}
+
+// The 10 MB entry chosen in the list: the time until the window takes input again (the
+// choice handled and the event loop run once), or (argument 1) until all of the text
+// is in the editor.
+void BM_Ui_SelectLargeEntry(benchmark::State& state) {
+    Window w;
+    w.open(largeEntryFile());
+    for (auto _ : state) {
+        w->selectEntry(1);
+        w.settle();
+        QElapsedTimer shown;
+        shown.start();
+        w->selectEntry(0);
+        QCoreApplication::processEvents();
+        const double back = static_cast<double>(shown.nsecsElapsed()) / 1e9;
+        waitUntilShown();
+        state.SetIterationTime(
+            state.range(0) == 0 ? back : static_cast<double>(shown.nsecsElapsed()) / 1e9);
+    }
+    if (w->REdit->document()->characterCount() < 1000000)
+        state.SkipWithError("the entry was not shown");
+}
+
+// The first three keystrokes in the 10 MB entry once it is shown: a character typed in
+// the middle, one after it, one deleted; the slowest of the three, each until the window
+// has drawn it.
+void BM_Ui_FirstThreeKeystrokesInALargeEntry(benchmark::State& state) {
+    Window w;
+    w.open(largeEntryFile());
+    for (auto _ : state) {
+        w->selectEntry(0);
+        waitUntilShown();
+        w.settle();
+        QTextCursor caret = w->REdit->textCursor();
+        caret.setPosition(w->REdit->document()->characterCount() / 2);
+        w->REdit->setTextCursor(caret);
+        w->REdit->setFocus();
+        w.settle();
+        double slowest = 0;
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Delete}) {
+            const auto start = std::chrono::steady_clock::now();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                            key == Qt::Key_Delete ? QString()
+                                                  : QString(QChar(u'a' + (key - Qt::Key_A))));
+            QCoreApplication::sendEvent(w->REdit, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->REdit, &release);
+            QCoreApplication::processEvents();
+            w->REdit->viewport()->repaint();
+            slowest = std::max(
+                slowest,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        state.SetIterationTime(slowest);
+    }
+    if (!w->IsModified())
+        state.SkipWithError("the keystrokes changed nothing");
+}
+
 const bool kRatios = [] {
     for (const int mb : kBenchSizesMb) {
         addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
@@ -198,6 +324,14 @@ const bool kRatios = [] {
                    "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
     addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine",
                    "", 2000.0});
+    addBenchRatio({"find, no hit, until the message (window)", "270,000 entries", "BM_Ui_FindMiss",
+                   "BM_Ui_Baseline_Memmem", 2.0});
+    addBenchRatio({"choose an entry in the list until the window takes input again", "10 MB",
+                   "BM_Ui_SelectLargeEntry/0", "", 300.0});
+    addBenchRatio({"choose an entry in the list until all of it is in the editor", "10 MB",
+                   "BM_Ui_SelectLargeEntry/1", "", 2000.0});
+    addBenchRatio({"the slowest of the first three keystrokes, each until drawn (window)", "10 MB",
+                   "BM_Ui_FirstThreeKeystrokesInALargeEntry", "", 16.0});
     return true;
 }();
 
@@ -205,36 +339,24 @@ const bool kRatios = [] {
 
 BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Ui_Open)->Apply(benchSizes);
-BENCHMARK(BM_Ui_OpenOneLine)
-    ->Arg(10)
+BENCHMARK(BM_Ui_OpenOneLine)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_Ui_ShowUnbreakableLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+BENCHMARK(BM_Ui_FindMiss)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_Ui_Baseline_Memmem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_Ui_SelectLargeEntry)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_StoreOneEntry)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK(BM_Ui_FirstThreeKeystrokesInALargeEntry)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(200)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_DeleteFirstEntry)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(200)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_ShowUnbreakableLine)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_ShowOrdinaryLines)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Iterations(1);
 
 void closeBenchWindows() {
     g_largeWindow.reset();

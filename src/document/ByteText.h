@@ -6,12 +6,20 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Code page 932 bytes of an entry. As read, it refers to its bytes where they stand (in
 // the buffer the file was read into, which the document keeps); the first change gives
-// it a string of its own, and only then are its bytes copied. A text that shares its
-// string with another (a baseline that was written from it) copies it on the next
-// change too, so what the other holds never changes under it.
+// it bytes of its own. A text that shares its bytes with another (a baseline that was
+// written from it) gets its own on the next change too, so what the other holds never
+// changes under it.
+//
+// A small text edited becomes a string of its own. A large one becomes pieces: runs of
+// the bytes it had and runs of added bytes, so that a keystroke costs what it adds, not
+// a copy of the whole text into new memory (at 10 MB that copy alone is tens of
+// milliseconds where memory is new to the process) nor a move of every byte after it.
+// size() and span() read the pieces as they are; view() and what reads like it join
+// them into one string first (once, until the next change).
 //
 // It converts to std::string_view and reads like one. A text that refers to bytes
 // without an owner is valid only while whoever keeps those bytes does.
@@ -35,18 +43,22 @@ public:
         return text;
     }
 
-    std::string_view view() const { return {m_data, m_size}; }
+    std::string_view view() const {
+        if (m_pieces)
+            join();
+        return {m_data, m_size};
+    }
     operator std::string_view() const { return view(); }
-    std::string str() const { return std::string(view()); }
+    std::string str() const;
 
-    const char* data() const { return m_data; }
+    const char* data() const { return view().data(); }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    const char* begin() const { return m_data; }
-    const char* end() const { return m_data + m_size; }
-    char operator[](std::size_t i) const { return m_data[i]; }
-    char front() const { return m_data[0]; }
-    char back() const { return m_data[m_size - 1]; }
+    const char* begin() const { return data(); }
+    const char* end() const { return data() + m_size; }
+    char operator[](std::size_t i) const { return view()[i]; }
+    char front() const { return view()[0]; }
+    char back() const { return view()[m_size - 1]; }
     std::string_view substr(std::size_t pos, std::size_t count = std::string_view::npos) const {
         return view().substr(pos, count);
     }
@@ -58,14 +70,26 @@ public:
     bool starts_with(std::string_view s) const { return view().starts_with(s); }
     bool ends_with(std::string_view s) const { return view().ends_with(s); }
 
+    // The bytes from `offset` on that stand together (to the end of their piece), without
+    // joining the pieces; empty at the end.
+    std::string_view span(std::size_t offset) const;
+    // Whether the bytes are pieces not joined yet.
+    bool isPieces() const { return m_pieces != nullptr; }
+    // Texts from this size on become pieces when edited.
+    static constexpr std::size_t kPiecesFrom = std::size_t{64} << 10;
+
     // What keeps the bytes alive: null when someone else does.
-    const std::shared_ptr<const std::string>& owner() const { return m_owner; }
+    const std::shared_ptr<const std::string>& owner() const {
+        if (m_pieces)
+            join();
+        return m_owner;
+    }
     // True while the bytes are a string of its own that nobody else holds: a change
     // goes into them in place.
     bool ownsBytes() const;
 
     // `count` bytes at `offset` become `with`; the bytes are copied first unless they
-    // are its own.
+    // are its own, or become pieces.
     void replace(std::size_t offset, std::size_t count, std::string_view with);
 
     friend bool operator==(const ByteText& a, const ByteText& b) { return a.view() == b.view(); }
@@ -73,7 +97,16 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const ByteText& text);
 
 private:
-    const char* m_data = "";
+    struct Pieces;
+    // The pieces become one string of its own.
+    void join() const;
+    // Pieces that no other text shares, made from the bytes as they stand.
+    Pieces& ownPieces();
+
+    // The bytes while they stand together; left behind once they are pieces.
+    mutable const char* m_data = "";
     std::size_t m_size = 0;
-    std::shared_ptr<const std::string> m_owner;
+    mutable std::shared_ptr<const std::string> m_owner;
+    // Non-null while the bytes are pieces (shared by copies until one of them changes).
+    mutable std::shared_ptr<Pieces> m_pieces;
 };

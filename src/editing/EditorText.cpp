@@ -6,9 +6,12 @@
 #include <cstddef>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -17,7 +20,44 @@ QString toQString(const std::u16string& text) {
                    static_cast<qsizetype>(text.size()));
 }
 
+// Keeps typing, pasting and dropping out of an editor whose text is still coming in.
+class NoInput : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Characters put into the editor in one step: a step takes some tens of milliseconds.
+constexpr std::size_t kStepChars = std::size_t{128} << 10;
+
 } // namespace
+
+// A very large text on its way into the editor.
+struct EditorText::Load {
+    std::u16string text;
+    std::size_t done = 0;
+    Qt::ScrollBarPolicy vertical;
+    bool wraps;
+    NoInput noInput;
+    BusyCursor busy;
+};
 
 EditorText::EditorText(QPlainTextEdit* editor, ProgramChange::Depth& programChanges)
     : m_editor(editor), m_programChanges(programChanges) {
@@ -29,13 +69,38 @@ EditorText::EditorText(QPlainTextEdit* editor, ProgramChange::Depth& programChan
 
 EditorText::~EditorText() {
     QObject::disconnect(m_settled);
+    // The editor may be gone already: a filter that goes leaves it by itself.
+    m_load.reset();
 }
 
 void EditorText::show(std::string_view bytes) {
     const ProgramChange change(m_programChanges);
+    ++m_generation;
+    if (m_load)
+        finishLoad();
     m_redraw.reset();
     m_undoAgain = false;
     m_redrawUndone = false;
+    if (bytes.size() >= kSteppedText) {
+        // Building the editor's text of millions of characters at once would hold the
+        // window for seconds: it comes in parts, the window taking input between them.
+        m_load = std::make_unique<Load>();
+        m_load->text = m_map.show(bytes);
+        m_load->vertical = m_editor->verticalScrollBarPolicy();
+        m_load->wraps = m_editor->lineWrapMode() != QPlainTextEdit::NoWrap;
+        // A wrapped text this large needs the scroll bar; with it there from the start
+        // nothing is laid out twice.
+        if (m_load->wraps)
+            m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_editor->setPlainText(QString());
+        m_editor->document()->setUndoRedoEnabled(false);
+        m_editor->installEventFilter(&m_load->noInput);
+        m_editor->viewport()->installEventFilter(&m_load->noInput);
+        const unsigned generation = m_generation;
+        QTimer::singleShot(0, m_editor, [this, generation] { loadStep(generation); });
+        m_undoSteps = m_editor->document()->availableUndoSteps();
+        return;
+    }
     if (bytes.size() < kLargeText) {
         m_editor->setPlainText(toQString(m_map.show(bytes)));
     } else {
@@ -57,9 +122,49 @@ void EditorText::show(std::string_view bytes) {
     m_undoSteps = m_editor->document()->availableUndoSteps();
 }
 
+void EditorText::loadStep(unsigned generation) {
+    if (generation != m_generation || !m_load)
+        return;
+    const ProgramChange change(m_programChanges);
+    std::size_t n = std::min(kStepChars, m_load->text.size() - m_load->done);
+    // Never half of a surrogate pair.
+    if (n > 0 && m_load->done + n < m_load->text.size() &&
+        QChar::isHighSurrogate(m_load->text[m_load->done + n - 1]))
+        --n;
+    QTextCursor end(m_editor->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString(reinterpret_cast<const QChar*>(m_load->text.data() + m_load->done),
+                           static_cast<qsizetype>(n)));
+    m_load->done += n;
+    if (m_load->done < m_load->text.size()) {
+        QTimer::singleShot(0, m_editor, [this, generation] { loadStep(generation); });
+        return;
+    }
+    finishLoad();
+    // The editor fits its scroll bars to the whole text in a call it queued to itself.
+    QCoreApplication::sendPostedEvents(m_editor, QEvent::MetaCall);
+}
+
+void EditorText::finishLoad() {
+    const ProgramChange change(m_programChanges);
+    m_editor->removeEventFilter(&m_load->noInput);
+    m_editor->viewport()->removeEventFilter(&m_load->noInput);
+    m_editor->document()->setUndoRedoEnabled(true);
+    if (m_load->wraps)
+        m_editor->setVerticalScrollBarPolicy(m_load->vertical);
+    m_load.reset();
+    m_undoSteps = m_editor->document()->availableUndoSteps();
+}
+
 void EditorText::apply(EditedBytes& target, int position, int removed, int added) {
     if (m_programChanges.active())
         return;
+    if (m_load) {
+        // A change while the text is still coming in (none can be typed) is not an
+        // edit of the bytes: they are shown again, as they are.
+        show(target.bytes());
+        return;
+    }
     QTextDocument* doc = m_editor->document();
     // The document's last paragraph separator is not text; a change reported over it
     // covers it in the old text and the new alike.
@@ -110,7 +215,7 @@ void EditorText::apply(EditedBytes& target, int position, int removed, int added
     const auto removedCount = static_cast<std::size_t>(cut);
     const auto addedCount = static_cast<std::size_t>(put);
     if (removedCount == addedCount &&
-        m_map.text(target.bytes(), at, addedCount) == textAt(at, addedCount)) {
+        m_map.text(target, at, addedCount) == textAt(at, addedCount)) {
         // A change of format alone.
         m_undoSteps = doc->availableUndoSteps();
         return;

@@ -6,7 +6,9 @@
 
 #include <QMetaObject>
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 class QPlainTextEdit;
@@ -23,14 +25,24 @@ public:
     EditorText& operator=(const EditorText&) = delete;
 
     // Shows `bytes`; the editor's undo history starts afresh. A large text is laid out
-    // under the busy cursor, and completely before this returns.
+    // under the busy cursor, and completely before this returns. A very large one is put
+    // into the editor a part at a time, the window taking input between two parts,
+    // under the busy cursor and with the editor taking no input until it shows all of it.
     void show(std::string_view bytes);
     static constexpr std::size_t kLargeText = 256 * 1024;
+    static constexpr std::size_t kSteppedText = std::size_t{1} << 20;
+    // Whether a very large text is still being put into the editor.
+    bool loading() const { return m_load != nullptr; }
     // Applies the change the editor reported (its document's contentsChange) to
     // `target`, which holds the bytes shown.
     void apply(EditedBytes& target, int position, int removed, int added);
 
 private:
+    struct Load;
+    // Puts the next part of the text being loaded into the editor.
+    void loadStep(unsigned generation);
+    void finishLoad();
+
     // Once the editor has settled after a change: redraws what the bytes read back as,
     // or takes back the edit whose redrawing an undo took back.
     void settle();
@@ -43,4 +55,6 @@ private:
     bool m_undoAgain = false;
     bool m_redrawUndone = false; // the bytes still hold the edit the editor shows undone
     QMetaObject::Connection m_settled;
+    std::unique_ptr<Load> m_load;
+    unsigned m_generation = 0; // counts shows, so that a load left behind stops
 };

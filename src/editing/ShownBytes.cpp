@@ -1,5 +1,6 @@
 #include "editing/ShownBytes.h"
 
+#include "editing/ByteReader.h"
 #include "editing/SpanMatch.h"
 #include "platform/ShiftJis.h"
 
@@ -17,7 +18,7 @@ bool isLeadByteEscape(char16_t c) {
 // Whether the unit at `at` is stored otherwise than typing its character would store it:
 // a line end other than CR LF, or a character with several codes under another one.
 // Only such units lose something when encoded afresh.
-bool isOwnForm(std::string_view bytes, std::size_t at, const ShownBytes::Unit& unit) {
+bool isOwnForm(ByteReader& bytes, std::size_t at, const ShownBytes::Unit& unit) {
     if (unit.shown == ShownBytes::kBreak)
         return unit.length != 2;
     if (unit.length != 2)
@@ -36,6 +37,18 @@ ShownBytes::Unit ShownBytes::unitAt(std::string_view bytes, std::size_t at) {
     if (c == '\n')
         return {kBreak, 1};
     const ShiftJis::Decoded d = ShiftJis::decodeAt(bytes, at);
+    return {d.unit, d.length};
+}
+
+ShownBytes::Unit ShownBytes::unitAt(ByteReader& bytes, std::size_t at) {
+    const char c = bytes[at];
+    const bool more = at + 1 < bytes.size();
+    if (c == '\r')
+        return {kBreak, more && bytes[at + 1] == '\n' ? 2u : 1u};
+    if (c == '\n')
+        return {kBreak, 1};
+    const char pair[2] = {c, more ? bytes[at + 1] : '\0'};
+    const ShiftJis::Decoded d = ShiftJis::decodeAt(std::string_view(pair, more ? 2 : 1), 0);
     return {d.unit, d.length};
 }
 
@@ -88,6 +101,11 @@ const ShownBytes::Checkpoint& ShownBytes::checkpointFor(std::size_t position) co
 }
 
 std::size_t ShownBytes::byteOffset(std::string_view bytes, std::size_t position) const {
+    ByteReader reader(bytes);
+    return byteOffset(reader, position);
+}
+
+std::size_t ShownBytes::byteOffset(ByteReader& bytes, std::size_t position) const {
     const Checkpoint& c = checkpointFor(position);
     std::size_t at = c.offset;
     for (std::size_t n = c.position; n < position; ++n)
@@ -95,7 +113,7 @@ std::size_t ShownBytes::byteOffset(std::string_view bytes, std::size_t position)
     return at;
 }
 
-void ShownBytes::replaceUnits(std::string_view now, std::size_t position, std::size_t offset,
+void ShownBytes::replaceUnits(ByteReader& now, std::size_t position, std::size_t offset,
                               std::size_t oldUnits, std::size_t newUnits, std::size_t oldBytes,
                               std::size_t newBytes) {
     std::vector<Checkpoint> fresh;
@@ -145,13 +163,24 @@ void ShownBytes::replay(EditedBytes& bytes, const Step& step, bool back) {
     const std::string& from = back ? step.bytesAfter : step.bytesBefore;
     const std::string& to = back ? step.bytesBefore : step.bytesAfter;
     bytes.replace(step.offset, from.size(), to);
-    replaceUnits(bytes.bytes(), step.position, step.offset,
-                 back ? step.unitsAfter : step.unitsBefore,
+    ByteReader now(bytes);
+    replaceUnits(now, step.position, step.offset, back ? step.unitsAfter : step.unitsBefore,
                  back ? step.unitsBefore : step.unitsAfter, from.size(), to.size());
 }
 
 std::u16string ShownBytes::text(std::string_view bytes, std::size_t position,
                                 std::size_t count) const {
+    ByteReader reader(bytes);
+    return text(reader, position, count);
+}
+
+std::u16string ShownBytes::text(const EditedBytes& bytes, std::size_t position,
+                                std::size_t count) const {
+    ByteReader reader(bytes);
+    return text(reader, position, count);
+}
+
+std::u16string ShownBytes::text(ByteReader& bytes, std::size_t position, std::size_t count) const {
     std::u16string text;
     text.reserve(count);
     std::size_t at = byteOffset(bytes, position);
@@ -190,7 +219,8 @@ bool ShownBytes::undo(EditedBytes& bytes, std::size_t position, std::size_t adde
             continue;
         const std::size_t end = std::min(std::max(to, position + added), m_count);
         const std::size_t begin = std::min(std::min(from, position), end);
-        if (text(bytes.bytes(), begin, end - begin) == editor.text(begin, end - begin)) {
+        ByteReader now(bytes);
+        if (text(now, begin, end - begin) == editor.text(begin, end - begin)) {
             m_steps.resize(m_steps.size() - taken);
             return true;
         }
@@ -209,9 +239,9 @@ bool ShownBytes::undoesRedraw(const Shown& editor) const {
            editor.text(step.position, step.made.size()) == step.made;
 }
 
-std::string ShownBytes::spliced(std::string_view old, std::size_t start,
-                                std::u16string_view removed, std::span<const std::uint8_t> lengths,
-                                std::u16string_view added, char16_t before) {
+std::string ShownBytes::spliced(ByteReader& old, std::size_t start, std::u16string_view removed,
+                                std::span<const std::uint8_t> lengths, std::u16string_view added,
+                                char16_t before) {
     // Where each removed unit starts, and whether any has a form of its own to keep:
     // without one, encoding the whole span afresh gives the same bytes.
     std::vector<std::size_t> offsets(removed.size() + 1, start);
@@ -249,7 +279,7 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
                                                    std::size_t removed, std::u16string_view added) {
     if (position > m_count || removed > m_count - position)
         throw std::out_of_range("edit outside the shown text");
-    const std::string_view old = bytes.bytes();
+    ByteReader old(bytes);
 
     // The unit before the change takes part: a lead byte that stood alone may pair with
     // what follows it now.
@@ -296,7 +326,7 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
     const char16_t previous = pos > 0 ? unitAt(old, before).shown : char16_t{0};
     const std::size_t windowStart = pos > 0 ? pos - 1 : pos;
     const std::size_t windowOffset = pos > 0 ? before : start;
-    std::string bytesBefore(old.substr(windowOffset, end - windowOffset));
+    std::string bytesBefore = old.substr(windowOffset, end - windowOffset);
 
     // The bytes: the removed characters' bytes go, the added characters' bytes come.
     // Characters of the span that only stayed or moved keep their own bytes.
@@ -304,7 +334,7 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
                                     {lengths.data() + head, cut}, text, previous);
     const std::size_t removedBytes = end - start;
     bytes.replace(start, removedBytes, put);
-    const std::string_view now = bytes.bytes();
+    ByteReader now(bytes);
 
     // Read the bytes back from the unit before the change until the units meet those
     // that followed the change before; compare with what the editor shows there now.
@@ -336,7 +366,7 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
                        readBack.size(),
                        windowOffset,
                        std::move(bytesBefore),
-                       std::string(now.substr(windowOffset, at - windowOffset)),
+                       now.substr(windowOffset, at - windowOffset),
                        {}});
 
     std::u16string shown;

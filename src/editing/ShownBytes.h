@@ -2,6 +2,8 @@
 
 #include "editing/EditedBytes.h"
 
+class ByteReader;
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,7 @@ public:
     std::size_t byteOffset(std::string_view bytes, std::size_t position) const;
     // The shown text of `count` characters from `position`.
     std::u16string text(std::string_view bytes, std::size_t position, std::size_t count) const;
+    std::u16string text(const EditedBytes& bytes, std::size_t position, std::size_t count) const;
 
     // A change of the editor's text: `count` characters at `position` are to become
     // `text`.
@@ -101,17 +104,20 @@ private:
 
     // The last checkpoint at or before `position`.
     const Checkpoint& checkpointFor(std::size_t position) const;
+    static Unit unitAt(ByteReader& bytes, std::size_t at);
+    std::size_t byteOffset(ByteReader& bytes, std::size_t position) const;
+    std::u16string text(ByteReader& bytes, std::size_t position, std::size_t count) const;
     // The `oldUnits` units at `position` (at byte `offset`, `oldBytes` long) became
     // `newUnits` units of `newBytes` bytes: checkpoints inside are replaced, those after
     // move.
-    void replaceUnits(std::string_view now, std::size_t position, std::size_t offset,
+    void replaceUnits(ByteReader& now, std::size_t position, std::size_t offset,
                       std::size_t oldUnits, std::size_t newUnits, std::size_t oldBytes,
                       std::size_t newBytes);
     // The bytes for the `added` characters that replace the `removed` units (of
     // `lengths` bytes each) standing in `old` from `start` on; `before` is the character
     // before them. What the change kept (characters that stayed or only moved) keeps its
     // bytes; the rest is encoded as typed.
-    static std::string spliced(std::string_view old, std::size_t start, std::u16string_view removed,
+    static std::string spliced(ByteReader& old, std::size_t start, std::u16string_view removed,
                                std::span<const std::uint8_t> lengths, std::u16string_view added,
                                char16_t before);
     // Puts a step's bytes back (`back`) or applies it again.

@@ -2,6 +2,11 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
 
 TitleListView::TitleListView(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -90,4 +95,273 @@ void TitleListView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     QListView::mouseMoveEvent(event);
+}
+
+int TitleListView::rows() const {
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int TitleListView::rowHeight() const {
+    if (m_rowHeight <= 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex first =
+            rows() > 0 ? model()->index(0, modelColumn(), rootIndex()) : QModelIndex();
+        const QAbstractItemDelegate* delegate = itemDelegate();
+        const int height =
+            delegate ? delegate->sizeHint(option, first).height() : fontMetrics().height();
+        m_rowHeight = std::max(1, height + 2 * spacing());
+    }
+    return m_rowHeight;
+}
+
+int TitleListView::rowsPerPage() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+int TitleListView::firstShownRow() const {
+    return verticalScrollMode() == ScrollPerItem ? verticalScrollBar()->value()
+                                                 : verticalScrollBar()->value() / rowHeight();
+}
+
+int TitleListView::horizontalOffset() const {
+    return 0;
+}
+
+int TitleListView::verticalOffset() const {
+    return verticalScrollMode() == ScrollPerItem ? verticalScrollBar()->value() * rowHeight()
+                                                 : verticalScrollBar()->value();
+}
+
+bool TitleListView::isIndexHidden(const QModelIndex&) const {
+    return false;
+}
+
+QRect TitleListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.parent() != rootIndex() || index.column() != modelColumn())
+        return {};
+    return {0, index.row() * rowHeight() - verticalOffset(), viewport()->width(), rowHeight()};
+}
+
+QModelIndex TitleListView::indexAt(const QPoint& point) const {
+    if (point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const int y = point.y() + verticalOffset();
+    const int row = y < 0 ? -1 : y / rowHeight();
+    if (row < 0 || row >= rows())
+        return {};
+    return model()->index(row, modelColumn(), rootIndex());
+}
+
+void TitleListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.parent() != rootIndex())
+        return;
+    const int row = index.row();
+    const int page = rowsPerPage();
+    const int first = firstShownRow();
+    int top = first;
+    switch (hint) {
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - page + 1;
+        break;
+    case PositionAtCenter:
+        top = row - page / 2;
+        break;
+    case EnsureVisible:
+        if (row < first)
+            top = row;
+        else if (row >= first + page)
+            top = row - page + 1;
+        break;
+    }
+    top = std::max(0, top);
+    verticalScrollBar()->setValue(verticalScrollMode() == ScrollPerItem ? top : top * rowHeight());
+}
+
+void TitleListView::doItemsLayout() {
+    // QListView's layout would visit every row: the rows are placed by their number.
+    QAbstractItemView::doItemsLayout();
+}
+
+void TitleListView::updateGeometries() {
+    const int count = rows();
+    const int page = rowsPerPage();
+    horizontalScrollBar()->setRange(0, 0);
+    if (verticalScrollMode() == ScrollPerItem) {
+        verticalScrollBar()->setSingleStep(1);
+        verticalScrollBar()->setPageStep(page);
+        verticalScrollBar()->setRange(0, std::max(0, count - page));
+    } else {
+        const int h = rowHeight();
+        verticalScrollBar()->setSingleStep(h);
+        verticalScrollBar()->setPageStep(viewport()->height());
+        verticalScrollBar()->setRange(0, std::max(0, count * h - viewport()->height()));
+    }
+    QAbstractItemView::updateGeometries();
+}
+
+QSize TitleListView::viewportSizeHint() const {
+    return {viewport()->width(), rows() * rowHeight()};
+}
+
+void TitleListView::paintEvent(QPaintEvent* event) {
+    if (!model())
+        return;
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const bool enabled = state & QStyle::State_Enabled;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QItemSelectionModel* selections = selectionModel();
+    const int h = rowHeight();
+    const int offset = verticalOffset();
+    const QRect area = event->rect();
+    const int first = std::max(0, (area.top() + offset) / h);
+    const int last = std::min(rows() - 1, (area.bottom() + offset) / h);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        option.rect = QRect(0, row * h - offset, viewport()->width(), h);
+        option.state = state;
+        if (selections && selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled) {
+            const bool itemEnabled = model()->flags(index) & Qt::ItemIsEnabled;
+            if (!itemEnabled)
+                option.state &= ~QStyle::State_Enabled;
+            option.palette.setCurrentColorGroup(itemEnabled ? QPalette::Normal
+                                                            : QPalette::Disabled);
+        }
+        if (focus && index == current)
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+}
+
+void TitleListView::resizeEvent(QResizeEvent* event) {
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void TitleListView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void TitleListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    if (!selectionModel() || rows() == 0)
+        return;
+    const QRect r = rect.normalized();
+    const int first = std::clamp((r.top() + verticalOffset()) / rowHeight(), 0, rows() - 1);
+    const int last = std::clamp((r.bottom() + verticalOffset()) / rowHeight(), 0, rows() - 1);
+    const QItemSelection selection(model()->index(first, modelColumn(), rootIndex()),
+                                   model()->index(last, modelColumn(), rootIndex()));
+    selectionModel()->select(selection, command);
+}
+
+QRegion TitleListView::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (range.parent() != rootIndex())
+            continue;
+        const int top = range.top() * rowHeight() - verticalOffset();
+        const int bottom = (range.bottom() + 1) * rowHeight() - verticalOffset();
+        if (bottom >= 0 && top <= viewport()->height())
+            region += QRect(0, top, viewport()->width(), bottom - top);
+    }
+    return region;
+}
+
+QModelIndex TitleListView::moveCursor(CursorAction action, Qt::KeyboardModifiers) {
+    const int count = rows();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    if (row < 0)
+        return model()->index(0, modelColumn(), rootIndex());
+    int to = row;
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        to = row - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        to = row + 1;
+        break;
+    case MoveHome:
+        to = 0;
+        break;
+    case MoveEnd:
+        to = count - 1;
+        break;
+    case MovePageUp:
+        to = row - std::max(1, rowsPerPage() - 1);
+        break;
+    case MovePageDown:
+        to = row + std::max(1, rowsPerPage() - 1);
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break; // one column: nothing beside it
+    }
+    return model()->index(std::clamp(to, 0, count - 1), modelColumn(), rootIndex());
+}
+
+void TitleListView::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent == rootIndex()) {
+        updateGeometries();
+        viewport()->update();
+    }
+}
+
+void TitleListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+    if (parent == rootIndex())
+        viewport()->update();
+}
+
+void TitleListView::setModel(QAbstractItemModel* model) {
+    QObject::disconnect(m_rowsRemoved);
+    QListView::setModel(model);
+    m_rowHeight = 0;
+    // The rows are counted again once they are gone.
+    if (model)
+        m_rowsRemoved = connect(model, &QAbstractItemModel::rowsRemoved, this,
+                                [this](const QModelIndex& parent) {
+                                    if (parent == rootIndex())
+                                        updateGeometries();
+                                });
+}
+
+void TitleListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void TitleListView::reset() {
+    m_rowHeight = 0;
+    QAbstractItemView::reset();
+    updateGeometries();
+}
+
+bool TitleListView::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::Polish:
+        m_rowHeight = 0;
+        break;
+    default:
+        break;
+    }
+    const bool handled = QListView::event(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometries();
+    return handled;
 }

@@ -1,5 +1,7 @@
 #include "editing/ShownBytes.h"
 
+#include "document/ByteText.h"
+#include "editing/ByteTextBytes.h"
 #include "editing/StringBytes.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,52 @@ TEST(ShownBytes, RandomEditsAgreeWithAPlainModel) {
         states.pop_back();
     }
     EXPECT_EQ(e.bytes, text);
+}
+
+// The same edits into the bytes of a large entry, which become pieces, and into a plain
+// string: the same bytes and the same corrections at every step.
+TEST(ShownBytes, EditsIntoPiecesAgreeWithEditsIntoAString) {
+    const std::vector<std::string> pieces = {"a",        "\r\n", "\r",       "\n",   "\x81", "\x40",
+                                             "\xED\x40", "\x80", "\x82\xA0", "\xFF", "9",    " "};
+    const std::vector<std::u16string> typed = {u"x",      u"\u2029",   u"\u3042\u3044",
+                                               u"\uF781", u"A\u2029B", u"\u001A"};
+    std::mt19937 random(9);
+    std::string file;
+    while (file.size() < 2 * ByteText::kPiecesFrom)
+        file += pieces[random() % pieces.size()];
+    ByteText text = ByteText::referTo(file);
+    std::string plain = file;
+    ByteTextBytes inPieces(text);
+    StringBytes inString(plain);
+    ShownBytes piecesMap;
+    ShownBytes stringMap;
+    std::u16string shown = piecesMap.show(file);
+    ASSERT_EQ(stringMap.show(plain), shown);
+    std::size_t typing = shown.size() / 2;
+    for (int step = 0; step < 600; ++step) {
+        const std::size_t position =
+            std::min(random() % 4 == 0 ? random() % (shown.size() + 1) : typing, shown.size());
+        const std::size_t removed =
+            random() % 3 == 0 ? std::min<std::size_t>(random() % 40, shown.size() - position) : 0;
+        const std::u16string added = typed[random() % typed.size()];
+        shown.replace(position, removed, added);
+        const auto a = piecesMap.edit(inPieces, position, removed, added);
+        const auto b = stringMap.edit(inString, position, removed, added);
+        ASSERT_EQ(a.has_value(), b.has_value()) << step;
+        if (a) {
+            ASSERT_EQ(a->position, b->position) << step;
+            ASSERT_EQ(a->text, b->text) << step;
+            shown.replace(a->position, a->count, a->text);
+        }
+        typing = position + added.size();
+        ASSERT_EQ(text.size(), plain.size()) << step;
+        if (step % 25 == 0) {
+            ASSERT_TRUE(text.isPieces());
+            ASSERT_EQ(text.str(), plain) << step;
+            ASSERT_EQ(piecesMap.text(inPieces, 0, 300), stringMap.text(plain, 0, 300)) << step;
+        }
+    }
+    EXPECT_EQ(text.view(), plain);
 }
 
 // One change that Qt reports over a span whose characters partly stay: a drag-move (the
