@@ -7,6 +7,8 @@
 #include "editing/TitleListView.h"
 #include "platform/IoError.h"
 #include "platform/QtAccessibility.h"
+#include "platform/QtKeyFilter.h"
+#include "platform/QtMenuStyle.h"
 #include "platform/QtText.h"
 
 #include <QAction>
@@ -63,6 +65,11 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     buildEditors();
     buildCommands();
     buildStatusBar();
+    auto* keys = new QtKeyFilter(menuBar(), this);
+    for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(REdit),
+                       static_cast<QWidget*>(REdit2)})
+        keys->watch(w);
+    QtMenuStyle::applyToMenus(this);
 
     runGuarded([this] { FormCreate(); });
 }

@@ -1,5 +1,8 @@
 #include "editing/TitleListView.h"
 
+#include "platform/QtAccessibility.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -90,4 +93,17 @@ void TitleListView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     QListView::mouseMoveEvent(event);
+}
+
+void TitleListView::selectionChanged(const QItemSelection& selected,
+                                     const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    // The list tells of a new current row itself while it has the focus; a selection of
+    // the row that already was current (the first step into the list) it leaves unsaid.
+    const QModelIndexList rows = selected.indexes();
+    if (rows.size() != 1 || rows.first() != currentIndex() || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(rows.first().row());
+    QtAccessibility::tell(&event);
 }

@@ -123,7 +123,7 @@ void TMainFm::M_OpenClick() {
     }
     EditMode = Mode::Browse;
     UpdateModeControls();
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    showSelectionStatus();
     UpdateHistory();
 }
 
