@@ -71,7 +71,10 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
 }
 
 void QtUiServices::showMessage(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationName(), text);
+    // A plain notice: the text and OK, no icon.
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
 }
 
 void QtUiServices::showError(QWidget* parent, const QString& text) {

@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/QtInputMethodMode.h"
 #include "platform/QtText.h"
+#include "platform/QtFontFallback.h"
 #include "settings/FontSettings.h"
 #include "settings/SettingsKeys.h"
 #include "settings/StartGeometry.h"
@@ -32,7 +33,7 @@ void applyFaceName(QWidget* widget, const IniFile& settings, std::string_view ke
         return;
     QFont font = widget->font();
     font.setFamily(fromCp932(*face));
-    widget->setFont(font);
+    widget->setFont(QtFontFallback::withFallback(font));
 }
 
 // A size that is not a whole number of points leaves the size alone; start-up goes on.

@@ -6,6 +6,7 @@
 #include "platform/DesignLayout.h"
 #include "platform/IniFile.h"
 #include "platform/QtAccessibility.h"
+#include "platform/QtFontFallback.h"
 #include "platform/QtInputMethodMode.h"
 #include "platform/QtText.h"
 #include "platform/WindowPlacement.h"
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -121,6 +123,7 @@ void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* 
                        const QComboBox* style) {
     QFont font = preview->font();
     font.setFamily(name->currentText());
+    font = QtFontFallback::withFallback(font);
     // A size that is not a whole number keeps the size the preview has.
     if (const auto points = FontSettings::pointSize(toCp932(size->currentText())))
         font.setPointSize(*points);
@@ -161,6 +164,8 @@ int pointSizeOf(const QFont& font) {
 TSetFm::TSetFm(TMainFm* mainFm, QWidget* parent) : QDialog(parent), m_mainFm(mainFm) {
     setObjectName(QStringLiteral("SetFm"));
     setWindowTitle(QStringLiteral("SetFm"));
+    // The caption is the dialog's name in the program; screen readers say what it is.
+    setAccessibleName(QStringLiteral("設定"));
     // Sizeable, with the system menu and the close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -301,6 +306,12 @@ void TSetFm::buildPages() {
         design.place(g.backButton, 80, 100, 61, 17);
         design.place(g.preview, 12, 124, 137, 45);
     }
+    // Below each frame: the family its preview is really drawn with. The text comes with
+    // the preview, after the places are worked out, so a long name never widens them.
+    FontInUse1 = makeLabel(TabSheet3, "FontInUse1", QString());
+    FontInUse2 = makeLabel(TabSheet3, "FontInUse2", QString());
+    design.place(FontInUse1, 12, 192, 157, 15);
+    design.place(FontInUse2, 180, 192, 157, 15);
 
     // Page 4: the password.
     GroupBox1 = makeGroup(TabSheet4, "GroupBox1", QStringLiteral("暗号化復元パスワード"));
@@ -511,6 +522,8 @@ void TSetFm::FillDialog() {
 void TSetFm::UpdatePreview() {
     setFontFromFields(ListPnl1, FontCmbBox1, SizeCmbBox1, StyleCmbBox1);
     setFontFromFields(ListPnl2, FontCmbBox2, SizeCmbBox2, StyleCmbBox2);
+    for (auto [preview, label] : {std::pair{ListPnl1, FontInUse1}, std::pair{ListPnl2, FontInUse2}})
+        label->setText(QStringLiteral("表示: ") + QtFontFallback::familyInUse(preview->font()));
 }
 
 bool TSetFm::sizesAreWhole() {
@@ -602,15 +615,16 @@ void TSetFm::SavePassword() {
 
 void TSetFm::ApplySettings() {
     TMainFm& w = *m_mainFm;
-    // The fonts as the preview last showed them: a name typed without picking it from
-    // the list reaches the window only at the next start.
+    // The fonts as the fields show them, typed or picked.
+    UpdatePreview();
     takePreview(w.ListBox1, ListPnl1);
     takePreview(w.REdit, ListPnl2);
     takePreview(w.REdit2, ListPnl2);
 
     // The dialog's own title rule: by the check box, leaving BarTitleMode alone.
-    const QString title = QStringLiteral("Folimar - ") +
-                          (FileCBox->isChecked() ? TMainFm::fileNamePart(w.FileName) : w.FileName);
+    const QString title =
+        QStringLiteral("Folimar - ") +
+        shownName(FileCBox->isChecked() ? TMainFm::fileNamePart(w.FileName) : w.FileName);
     setWindowTitle(title);
 
     const IniFile settings(w.options().settingsFile);

@@ -98,6 +98,9 @@ public:
     QPushButton* MemoFColor = nullptr;
     QPushButton* MemoBColor = nullptr;
     QLabel* ListPnl2 = nullptr;
+    // The family each preview is really drawn with (a missing one has a stand-in).
+    QLabel* FontInUse1 = nullptr;
+    QLabel* FontInUse2 = nullptr;
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label7 = nullptr;

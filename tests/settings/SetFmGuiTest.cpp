@@ -238,7 +238,7 @@ TEST(SettingsDialog, TheTitleBarBoxDecidesBothCaptionsButNotTheTitleMode) {
     EXPECT_TRUE(p.main.BarTitleMode.isEmpty());
 }
 
-TEST(SettingsDialog, FontsApplyAsThePreviewShowsThemAndAgainAtTheNextStart) {
+TEST(SettingsDialog, FontsApplyAsTheFieldsShowThemAndAgainAtTheNextStart) {
     MainWindowFixture f;
     ProgramWindows p(f);
     const QStringList families = [&] {
@@ -264,11 +264,15 @@ TEST(SettingsDialog, FontsApplyAsThePreviewShowsThemAndAgainAtTheNextStart) {
         pick(d.StyleCmbBox2, QStringLiteral("太字　斜体"));
         pick(d.FontCmbBox2, picked);
         pick(d.SizeCmbBox2, "14");
-        // Typed without picking: written, but the preview does not take it.
+        // Typed without picking: the preview waits, OK applies what the fields show.
         type(d.FontCmbBox1, "Typed Face");
+        type(d.SizeCmbBox1, "15");
         EXPECT_EQ(d.ListPnl1->font().family(), QStringLiteral("ＭＳ ゴシック"));
         click(d.OKBtn);
     });
+    EXPECT_EQ(key(f, "Font", "ListSize"), "15");
+    EXPECT_EQ(p.main.ListBox1->font().family(), "Typed Face");
+    EXPECT_EQ(p.main.ListBox1->font().pointSize(), 15);
     EXPECT_EQ(key(f, "Font", "MemoStyle"), "fsBold,fsItalic");
     EXPECT_EQ(key(f, "Font", "MemoSize"), "14");
     EXPECT_EQ(key(f, "Font", "ListFont"), "Typed Face");
@@ -279,7 +283,6 @@ TEST(SettingsDialog, FontsApplyAsThePreviewShowsThemAndAgainAtTheNextStart) {
         EXPECT_EQ(editor->font().family(), picked);
         EXPECT_EQ(editor->font().pointSize(), 14);
     }
-    EXPECT_EQ(p.main.ListBox1->font().family(), QStringLiteral("ＭＳ ゴシック"));
     // The hidden editor keeps its own font.
     EXPECT_FALSE(p.main.REdit3->font().bold());
 
