@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
 
 #include <filesystem>
 #include <system_error>
@@ -38,13 +39,35 @@ QMessageBox::Icon iconFor(UiServices::MessageType type) {
     return QMessageBox::NoIcon;
 }
 
+// Qt 6.4 draws a box's icon for a 1x screen and lets it be scaled up, blurred, on a 2x
+// one: drawn here for the screen's own ratio it stays sharp.
+void setSharpIcon(QMessageBox& box, QMessageBox::Icon icon) {
+    QStyle::StandardPixmap which;
+    switch (icon) {
+    case QMessageBox::Information: which = QStyle::SP_MessageBoxInformation; break;
+    case QMessageBox::Warning: which = QStyle::SP_MessageBoxWarning; break;
+    case QMessageBox::Critical: which = QStyle::SP_MessageBoxCritical; break;
+    case QMessageBox::Question: which = QStyle::SP_MessageBoxQuestion; break;
+    default: box.setIcon(icon); return;
+    }
+    QStyle* style = box.style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QIcon drawn = style->standardIcon(which, nullptr, &box);
+    if (drawn.isNull()) {
+        box.setIcon(icon);
+        return;
+    }
+    box.setIconPixmap(drawn.pixmap(QSize(size, size), box.devicePixelRatioF()));
+}
+
 } // namespace
 
 UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text,
                                             MessageType type, Buttons buttons) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(iconFor(type), captionFor(type), shown, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::NoIcon, captionFor(type), shown, QMessageBox::NoButton, parent);
+    setSharpIcon(box, iconFor(type));
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo:
@@ -78,7 +101,9 @@ void QtUiServices::showMessage(QWidget* parent, const QString& text) {
 }
 
 void QtUiServices::showError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QStringLiteral("Folimar"), text);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Folimar"), text, QMessageBox::Ok, parent);
+    setSharpIcon(box, QMessageBox::Critical);
+    box.exec();
 }
 
 QStringList QtUiServices::nameFilters(const QString& filter) {

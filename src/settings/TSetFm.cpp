@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,9 +120,26 @@ void wipePasswordField(QLineEdit* edit) {
     edit->setText(QString());
 }
 
+const char* const kChosenFont = "chosenFont";
+
+// The preview shows the sample whole: a size too large for it is drawn as large as fits.
+void showInPreview(QLabel* preview, const QFont& font) {
+    preview->setProperty(kChosenFont, font);
+    QFont shown = font;
+    const QRect room = preview->contentsRect();
+    for (int step = 0; step < 60 && shown.pointSizeF() > 1; ++step) {
+        const QFontMetrics metrics(shown);
+        if (metrics.horizontalAdvance(preview->text()) <= room.width() &&
+            metrics.height() <= room.height())
+            break;
+        shown.setPointSizeF(std::max(1.0, shown.pointSizeF() * 0.9));
+    }
+    preview->setFont(shown);
+}
+
 void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* size,
                        const QComboBox* style) {
-    QFont font = preview->font();
+    QFont font = TSetFm::chosenFont(preview);
     font.setFamily(name->currentText());
     font = QtFontFallback::withFallback(font);
     // A size that is not a whole number keeps the size the preview has.
@@ -133,7 +151,7 @@ void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* 
         font.setBold(parsed->bold);
         font.setItalic(parsed->italic);
     }
-    preview->setFont(font);
+    showInPreview(preview, font);
 }
 
 QColor textColor(const QWidget* w) { return w->palette().color(QPalette::Text); }
@@ -147,7 +165,7 @@ void setPanelColors(QLabel* panel, const QColor& text, const QColor& back) {
 }
 
 void takePreview(QWidget* target, const QLabel* preview) {
-    target->setFont(preview->font());
+    target->setFont(TSetFm::chosenFont(preview));
     QPalette p = target->palette();
     p.setColor(QPalette::Text, preview->palette().color(QPalette::WindowText));
     p.setColor(QPalette::Base, preview->palette().color(QPalette::Window));
@@ -481,6 +499,11 @@ void TSetFm::PathBtnClick() {
 // ---------------------------------------------------------------------------
 // Filling, preview, OK
 
+QFont TSetFm::chosenFont(const QLabel* preview) {
+    const QVariant chosen = preview->property(kChosenFont);
+    return chosen.isValid() ? chosen.value<QFont>() : preview->font();
+}
+
 QString TSetFm::styleCaption(bool bold, bool italic) {
     if (bold && italic)
         return kBoldItalic;
@@ -523,7 +546,7 @@ void TSetFm::UpdatePreview() {
     setFontFromFields(ListPnl1, FontCmbBox1, SizeCmbBox1, StyleCmbBox1);
     setFontFromFields(ListPnl2, FontCmbBox2, SizeCmbBox2, StyleCmbBox2);
     for (auto [preview, label] : {std::pair{ListPnl1, FontInUse1}, std::pair{ListPnl2, FontInUse2}})
-        label->setText(QStringLiteral("表示: ") + QtFontFallback::familyInUse(preview->font()));
+        label->setText(QStringLiteral("表示: ") + QtFontFallback::familyInUse(chosenFont(preview)));
 }
 
 bool TSetFm::sizesAreWhole() {

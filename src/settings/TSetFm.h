@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QDialog>
 #include <QPalette>
 
@@ -52,6 +53,10 @@ public:
 
     // The text of the style lists that names a font's style.
     static QString styleCaption(bool bold, bool italic);
+
+    // The font a preview stands for; the preview itself draws it smaller where it would
+    // not fit whole.
+    static QFont chosenFont(const QLabel* preview);
 
     // ---- controls ----
     QTabWidget* PageControl1 = nullptr;

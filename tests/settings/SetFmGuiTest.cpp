@@ -90,7 +90,7 @@ TEST(SettingsDialog, CancelKeepsAChangedSizeForTheNextShowingAndOkAppliesIt) {
     openSettings(p, f, [](TSetFm& d) {
         EXPECT_EQ(d.SizeCmbBox1->currentText(), "10");
         pick(d.SizeCmbBox1, "20");
-        EXPECT_EQ(d.ListPnl1->font().pointSize(), 20);
+        EXPECT_EQ(TSetFm::chosenFont(d.ListPnl1).pointSize(), 20);
         d.Edit2->setText("secret");
         click(d.EndBtn);
         EXPECT_FALSE(d.isVisible());
@@ -100,7 +100,7 @@ TEST(SettingsDialog, CancelKeepsAChangedSizeForTheNextShowingAndOkAppliesIt) {
 
     openSettings(p, f, [](TSetFm& d) {
         EXPECT_EQ(d.SizeCmbBox1->currentText(), "20");
-        EXPECT_EQ(d.ListPnl1->font().pointSize(), 20);
+        EXPECT_EQ(TSetFm::chosenFont(d.ListPnl1).pointSize(), 20);
         // Only the password fields are emptied at each showing.
         EXPECT_TRUE(d.Edit2->text().isEmpty());
         click(d.OKBtn);
@@ -267,7 +267,7 @@ TEST(SettingsDialog, FontsApplyAsTheFieldsShowThemAndAgainAtTheNextStart) {
         // Typed without picking: the preview waits, OK applies what the fields show.
         type(d.FontCmbBox1, "Typed Face");
         type(d.SizeCmbBox1, "15");
-        EXPECT_EQ(d.ListPnl1->font().family(), QStringLiteral("ＭＳ ゴシック"));
+        EXPECT_EQ(TSetFm::chosenFont(d.ListPnl1).family(), QStringLiteral("ＭＳ ゴシック"));
         click(d.OKBtn);
     });
     EXPECT_EQ(key(f, "Font", "ListSize"), "15");
@@ -444,7 +444,7 @@ TEST(SettingsDialog, ASizeThatIsNoWholeNumberKeepsThePreviewAndIsNotWritten) {
         for (const char* size : {"12.5", "abc", "0", ""}) {
             type(d.SizeCmbBox2, size);
             pick(d.StyleCmbBox2, "太字");
-            EXPECT_EQ(d.ListPnl2->font().pointSize(), 12) << size;
+            EXPECT_EQ(TSetFm::chosenFont(d.ListPnl2).pointSize(), 12) << size;
             d.PageControl1->setCurrentWidget(d.TabSheet1);
             click(d.OKBtn);
             EXPECT_TRUE(d.isVisible()) << size;
@@ -575,4 +575,22 @@ TEST(SettingsDialog, ThePasswordPageSaysThatScramblingIsNoEncryption) {
         EXPECT_GE(d.Label18->height(), d.Label18->heightForWidth(d.Label18->width()));
         click(d.EndBtn);
     });
+}
+
+// However large the size, the preview shows its sample whole; the window gets the size.
+TEST(SettingsDialog, ThePreviewShowsALargeSizeWhole) {
+    MainWindowFixture f;
+    ProgramWindows p(f);
+    openSettings(p, f, [](TSetFm& d) {
+        for (const char* size : {"20", "200"}) {
+            type(d.SizeCmbBox2, size);
+            d.UpdatePreview();
+            const QFontMetrics shown(d.ListPnl2->font());
+            EXPECT_LE(shown.horizontalAdvance(d.ListPnl2->text()), d.ListPnl2->contentsRect().width()) << size;
+            EXPECT_LE(shown.height(), d.ListPnl2->contentsRect().height()) << size;
+            EXPECT_EQ(TSetFm::chosenFont(d.ListPnl2).pointSize(), QString(size).toInt());
+        }
+        click(d.OKBtn);
+    });
+    EXPECT_EQ(p.main.REdit->font().pointSize(), 200);
 }
