@@ -44,9 +44,11 @@ bool QtKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier &&
                 openMenuOfMnemonic(key->key()))
                 return true;
-            // Keys without text (arrows, Backspace, Delete) keep their own meaning.
+            // Keys that write nothing (arrows, Backspace, Delete) keep their own meaning.
             const QString text = key->text();
-            if (!text.isEmpty() && text.at(0).isPrint())
+            const bool writes = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                key->key() == Qt::Key_Tab || (!text.isEmpty() && text.at(0).isPrint());
+            if (writes)
                 return true;
         }
     }

@@ -37,6 +37,7 @@ void pressAltChords(QWidget* target) {
         QTest::keyClick(target, key, Qt::AltModifier);
     QTest::keyClick(target, Qt::Key_K, Qt::AltModifier | Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_K, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(target, Qt::Key_Return, Qt::AltModifier);
 }
 
 } // namespace
