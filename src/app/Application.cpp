@@ -8,8 +8,8 @@
 #include <QTranslator>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 void Application::installTranslations(QApplication& app) {

@@ -89,12 +89,15 @@ void TMainFm::showInBrowseEditor(int index) {
     m_shownEntry = index;
     m_detachedBytes = ByteText();
     const std::string_view body =
-        index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body) : std::string_view();
+        index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body)
+                   : std::string_view();
     // An entry the editor cannot lay out is shown in part, read-only; its own bytes are
     // never touched.
     m_shownFit = EditorPart::fit(body);
-    m_shownPart = m_shownFit == EditorPart::Fit::Whole ? std::string() : EditorPart::shownPart(body);
-    const std::string_view shown = m_shownFit == EditorPart::Fit::Whole ? body : std::string_view(m_shownPart);
+    m_shownPart =
+        m_shownFit == EditorPart::Fit::Whole ? std::string() : EditorPart::shownPart(body);
+    const std::string_view shown =
+        m_shownFit == EditorPart::Fit::Whole ? body : std::string_view(m_shownPart);
     // The wrap is chosen before the text arrives: the editor lays a text out as it
     // takes it.
     const QTextOption::WrapMode wrap = LineWrap::modeFor(shown);
@@ -105,7 +108,9 @@ void TMainFm::showInBrowseEditor(int index) {
     m_browseText->show(shown);
 }
 
-bool TMainFm::browseEditorShowsPart() const { return m_shownFit != EditorPart::Fit::Whole; }
+bool TMainFm::browseEditorShowsPart() const {
+    return m_shownFit != EditorPart::Fit::Whole;
+}
 
 QString TMainFm::shownPartMessage(EditorPart::Fit fit) {
     const QString why =
@@ -146,8 +151,9 @@ void TMainFm::ListBox1Click() {
         showInBrowseEditor(index);
     setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
     const std::string_view shown =
-        m_shownEntry >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
-                          : std::string_view(m_detachedBytes);
+        m_shownEntry >= 0
+            ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
+            : std::string_view(m_detachedBytes);
     setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
                          QStringLiteral(" 文字"));
     UpdateModeControls();
@@ -210,8 +216,7 @@ void TMainFm::M_ListAddClick() {
         if (!typedEndsLine && REdit->toPlainText().endsWith(QLatin1Char('\n')))
             REdit->moveCursor(QTextCursor::PreviousCharacter);
         REdit->setFocus();
-    }
-    else
+    } else
         ListBox1->setFocus();
 }
 
@@ -234,7 +239,8 @@ void TMainFm::M_ListDelClick() {
     const int index = selectedIndex();
     if (index < 0)
         return;
-    const QString question = deleteQuestion(m_document.entry(static_cast<std::size_t>(index)).Title);
+    const QString question =
+        deleteQuestion(m_document.entry(static_cast<std::size_t>(index)).Title);
     if (m_ui.messageBox(this, question, UiServices::MessageType::Information,
                         UiServices::Buttons::YesNo) != UiServices::Answer::Yes)
         return;
@@ -244,7 +250,9 @@ void TMainFm::M_ListDelClick() {
     showSelectionStatus();
 }
 
-void TMainFm::M_ListClick() { UpdateModeControls(); }
+void TMainFm::M_ListClick() {
+    UpdateModeControls();
+}
 
 void TMainFm::showSelectionStatus() {
     const int index = selectedIndex();
@@ -253,7 +261,8 @@ void TMainFm::showSelectionStatus() {
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
     else if (index >= 0 && m_shownEntry == index)
         setStatusText(2, QStringLiteral("文字数 ") +
-                             groupedNumber(CountChars(m_document.entry(static_cast<std::size_t>(index)).Body)) +
+                             groupedNumber(CountChars(
+                                 m_document.entry(static_cast<std::size_t>(index)).Body)) +
                              QStringLiteral(" 文字"));
     else
         setStatusText(2, QString());

@@ -77,7 +77,9 @@ bool hidesItsText(QObject* object) {
     return edit && edit->echoMode() != QLineEdit::Normal;
 }
 
-QString masked(const QString& text) { return QString(text.size(), QLatin1Char('*')); }
+QString masked(const QString& text) {
+    return QString(text.size(), QLatin1Char('*'));
+}
 
 void maskingHandler(QAccessibleEvent* event) {
     QObject* object = event->object();
@@ -90,19 +92,22 @@ void maskingHandler(QAccessibleEvent* event) {
     switch (event->type()) {
     case QAccessible::TextInserted: {
         const auto* inserted = static_cast<const QAccessibleTextInsertEvent*>(event);
-        QAccessibleTextInsertEvent safe(object, inserted->changePosition(), masked(inserted->textInserted()));
+        QAccessibleTextInsertEvent safe(object, inserted->changePosition(),
+                                        masked(inserted->textInserted()));
         forward(&safe);
         return;
     }
     case QAccessible::TextRemoved: {
         const auto* removed = static_cast<const QAccessibleTextRemoveEvent*>(event);
-        QAccessibleTextRemoveEvent safe(object, removed->changePosition(), masked(removed->textRemoved()));
+        QAccessibleTextRemoveEvent safe(object, removed->changePosition(),
+                                        masked(removed->textRemoved()));
         forward(&safe);
         return;
     }
     case QAccessible::TextUpdated: {
         const auto* updated = static_cast<const QAccessibleTextUpdateEvent*>(event);
-        QAccessibleTextUpdateEvent safe(object, updated->changePosition(), masked(updated->textRemoved()),
+        QAccessibleTextUpdateEvent safe(object, updated->changePosition(),
+                                        masked(updated->textRemoved()),
                                         masked(updated->textInserted()));
         forward(&safe);
         return;
@@ -144,4 +149,6 @@ void QtAccessibility::tell(QAccessibleEvent* event) {
     QAccessible::updateAccessibility(event);
 }
 
-void QtAccessibility::setListenerForTesting(Listener listener) { g_testListener = listener; }
+void QtAccessibility::setListenerForTesting(Listener listener) {
+    g_testListener = listener;
+}

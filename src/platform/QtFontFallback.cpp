@@ -64,4 +64,6 @@ QFont QtFontFallback::withFallback(QFont font) {
     return font;
 }
 
-QString QtFontFallback::familyInUse(const QFont& font) { return QFontInfo(font).family(); }
+QString QtFontFallback::familyInUse(const QFont& font) {
+    return QFontInfo(font).family();
+}

@@ -8,9 +8,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
-QtKeyFilter::QtKeyFilter(QMenuBar* menuBar, QObject* parent) : QObject(parent), m_menuBar(menuBar) {}
+QtKeyFilter::QtKeyFilter(QMenuBar* menuBar, QObject* parent)
+    : QObject(parent), m_menuBar(menuBar) {}
 
-void QtKeyFilter::watch(QWidget* widget) { widget->installEventFilter(this); }
+void QtKeyFilter::watch(QWidget* widget) {
+    widget->installEventFilter(this);
+}
 
 bool QtKeyFilter::isAltChord(Qt::KeyboardModifiers modifiers) {
     if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::GroupSwitchModifier))
@@ -47,7 +50,8 @@ bool QtKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             // Keys that write nothing (arrows, Backspace, Delete) keep their own meaning.
             const QString text = key->text();
             const bool writes = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                                key->key() == Qt::Key_Tab || (!text.isEmpty() && text.at(0).isPrint());
+                                key->key() == Qt::Key_Tab ||
+                                (!text.isEmpty() && text.at(0).isPrint());
             if (writes)
                 return true;
         }
@@ -70,7 +74,8 @@ bool QtKeyFilter::openMenuOfMnemonic(int key) {
         if (!action->isVisible() || !action->isEnabled() || action->isSeparator())
             continue;
         // Key 0: the first menu.
-        if (key == 0 || QKeySequence::mnemonic(action->text()) == QKeySequence(Qt::ALT | Qt::Key(key))) {
+        if (key == 0 ||
+            QKeySequence::mnemonic(action->text()) == QKeySequence(Qt::ALT | Qt::Key(key))) {
             m_menuBar->setActiveAction(action);
             return true;
         }

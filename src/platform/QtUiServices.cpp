@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -25,20 +25,28 @@ namespace {
 
 QString captionFor(UiServices::MessageType type) {
     switch (type) {
-    case UiServices::MessageType::Information: return QStringLiteral("情報");
-    case UiServices::MessageType::Warning: return QStringLiteral("警告");
-    case UiServices::MessageType::Error: return QStringLiteral("エラー");
-    case UiServices::MessageType::Confirmation: return QStringLiteral("確認");
+    case UiServices::MessageType::Information:
+        return QStringLiteral("情報");
+    case UiServices::MessageType::Warning:
+        return QStringLiteral("警告");
+    case UiServices::MessageType::Error:
+        return QStringLiteral("エラー");
+    case UiServices::MessageType::Confirmation:
+        return QStringLiteral("確認");
     }
     return QString();
 }
 
 QMessageBox::Icon iconFor(UiServices::MessageType type) {
     switch (type) {
-    case UiServices::MessageType::Information: return QMessageBox::Information;
-    case UiServices::MessageType::Warning: return QMessageBox::Warning;
-    case UiServices::MessageType::Error: return QMessageBox::Critical;
-    case UiServices::MessageType::Confirmation: return QMessageBox::Question;
+    case UiServices::MessageType::Information:
+        return QMessageBox::Information;
+    case UiServices::MessageType::Warning:
+        return QMessageBox::Warning;
+    case UiServices::MessageType::Error:
+        return QMessageBox::Critical;
+    case UiServices::MessageType::Confirmation:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -56,16 +64,30 @@ QPixmap drawnSign(QMessageBox::Icon icon, int size, qreal ratio) {
     QColor ink = Qt::white;
     QString mark;
     switch (icon) {
-    case QMessageBox::Information: fill = QColor(0x1e, 0x64, 0xc8); mark = QStringLiteral("i"); break;
-    case QMessageBox::Question: fill = QColor(0x1e, 0x64, 0xc8); mark = QStringLiteral("?"); break;
-    case QMessageBox::Critical: fill = QColor(0xc8, 0x28, 0x28); mark = QStringLiteral("\u00d7"); break;
-    default: fill = QColor(0xf0, 0xb4, 0x00); ink = Qt::black; mark = QStringLiteral("!"); break;
+    case QMessageBox::Information:
+        fill = QColor(0x1e, 0x64, 0xc8);
+        mark = QStringLiteral("i");
+        break;
+    case QMessageBox::Question:
+        fill = QColor(0x1e, 0x64, 0xc8);
+        mark = QStringLiteral("?");
+        break;
+    case QMessageBox::Critical:
+        fill = QColor(0xc8, 0x28, 0x28);
+        mark = QStringLiteral("\u00d7");
+        break;
+    default:
+        fill = QColor(0xf0, 0xb4, 0x00);
+        ink = Qt::black;
+        mark = QStringLiteral("!");
+        break;
     }
     painter.setPen(QPen(fill.darker(130), size / 32.0));
     painter.setBrush(fill);
     QRectF markArea = box;
     if (icon == QMessageBox::Warning) {
-        const QPointF points[3] = {{box.center().x(), box.top()}, box.bottomRight(), box.bottomLeft()};
+        const QPointF points[3] = {
+            {box.center().x(), box.top()}, box.bottomRight(), box.bottomLeft()};
         painter.drawPolygon(points, 3);
         markArea.setTop(box.top() + box.height() * 0.25);
     } else {
@@ -86,11 +108,25 @@ void setSharpIcon(QMessageBox& box, QMessageBox::Icon icon) {
     QStyle::StandardPixmap which;
     const char* themeName;
     switch (icon) {
-    case QMessageBox::Information: which = QStyle::SP_MessageBoxInformation; themeName = "dialog-information"; break;
-    case QMessageBox::Warning: which = QStyle::SP_MessageBoxWarning; themeName = "dialog-warning"; break;
-    case QMessageBox::Critical: which = QStyle::SP_MessageBoxCritical; themeName = "dialog-error"; break;
-    case QMessageBox::Question: which = QStyle::SP_MessageBoxQuestion; themeName = "dialog-question"; break;
-    default: box.setIcon(icon); return;
+    case QMessageBox::Information:
+        which = QStyle::SP_MessageBoxInformation;
+        themeName = "dialog-information";
+        break;
+    case QMessageBox::Warning:
+        which = QStyle::SP_MessageBoxWarning;
+        themeName = "dialog-warning";
+        break;
+    case QMessageBox::Critical:
+        which = QStyle::SP_MessageBoxCritical;
+        themeName = "dialog-error";
+        break;
+    case QMessageBox::Question:
+        which = QStyle::SP_MessageBoxQuestion;
+        themeName = "dialog-question";
+        break;
+    default:
+        box.setIcon(icon);
+        return;
     }
     QStyle* style = box.style();
     const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
@@ -109,14 +145,16 @@ void setSharpIcon(QMessageBox& box, QMessageBox::Icon icon) {
 
 } // namespace
 
-UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text,
-                                            MessageType type, Buttons buttons) {
+UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text, MessageType type,
+                                            Buttons buttons) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(QMessageBox::NoIcon, captionFor(type), shown, QMessageBox::NoButton, parent);
     setSharpIcon(box, iconFor(type));
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -132,11 +170,16 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
         box.setEscapeButton(QMessageBox::Cancel);
     const int result = box.exec();
     switch (result) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: return Answer::Closed;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Closed;
     }
 }
 
@@ -258,11 +301,11 @@ QString QtUiServices::onDiskName(const QString& chosen) {
             !fs::exists(fs::symlink_status(next, error))) {
             int matches = 0;
             fs::path match;
-            for (fs::directory_iterator it(resolved, error); !error && it != fs::directory_iterator();
-                 it.increment(error)) {
+            for (fs::directory_iterator it(resolved, error);
+                 !error && it != fs::directory_iterator(); it.increment(error)) {
                 const std::string name = it->path().filename().native();
-                if (QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) ==
-                    shown) {
+                if (QFile::decodeName(
+                        QByteArray(name.data(), static_cast<qsizetype>(name.size()))) == shown) {
                     ++matches;
                     match = it->path();
                 }
@@ -287,8 +330,7 @@ std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& ca
     // A "*" for every character, as the settings dialog's password fields show.
     if (auto* edit = dialog.findChild<QLineEdit*>(); edit && masked)
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData
-                                      : Qt::ImhNone);
+    dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData : Qt::ImhNone);
     if (masked)
         QtAccessibility::maskPasswordChanges();
     if (dialog.exec() != QDialog::Accepted)
@@ -303,6 +345,10 @@ std::optional<QColor> QtUiServices::chooseColor(QWidget* parent, const QColor& i
     return chosen;
 }
 
-void QtUiServices::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtUiServices::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
-int QtUiServices::execDialog(QDialog& dialog) { return dialog.exec(); }
+int QtUiServices::execDialog(QDialog& dialog) {
+    return dialog.exec();
+}

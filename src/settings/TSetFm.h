@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QDialog>
+#include <QFont>
 #include <QPalette>
 
 class QCheckBox;

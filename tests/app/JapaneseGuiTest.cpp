@@ -8,11 +8,11 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
-#include <QComboBox>
 #include <QPushButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ TEST(MissingFonts, KeepTheirNameAndAreDrawnWithAJapaneseMonospacedFont) {
     ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("ＭＳ ゴシック")));
     MainWindowFixture f;
     ProgramWindows p(f);
-    for (QWidget* widget : {static_cast<QWidget*>(p.main.ListBox1), static_cast<QWidget*>(p.main.REdit)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(p.main.ListBox1), static_cast<QWidget*>(p.main.REdit)}) {
         EXPECT_EQ(widget->font().family(), "ＭＳ ゴシック");
         EXPECT_EQ(QFontInfo(widget->font()).family(), fallback);
     }

@@ -73,9 +73,8 @@ TEST(AltChords, TypeNothingInEitherEditorNorMoveTheList) {
 // shortcuts having taken it (an input method that held the first key after start-up and
 // handed it back): the menu key still opens its menu and types nothing.
 TEST(AltChords, AMenuKeyHandedBackByTheInputMethodOpensItsMenu) {
-    for (QWidget* (*target)(TMainFm&) :
-         {+[](TMainFm& w) -> QWidget* { return w.REdit2; },
-          +[](TMainFm& w) -> QWidget* { return w.ListBox1; }}) {
+    for (QWidget* (*target)(TMainFm&) : {+[](TMainFm& w) -> QWidget* { return w.REdit2; },
+                                         +[](TMainFm& w) -> QWidget* { return w.ListBox1; }}) {
         MainWindowFixture f;
         TMainFm& w = startActive(f);
         QWidget* focus = target(w);
@@ -100,8 +99,9 @@ TEST(KeyboardMenus, ShiftF10AndTheMenuKeyOpenThePopupMenuAndF10TheMenuBar) {
     };
     const Case cases[] = {{w.ListBox1, w.PopupMenu1}, {w.REdit, w.PopupMenu2}};
     for (const Case& c : cases) {
-        for (auto [key, modifiers] : {std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)},
-                                      std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}}) {
+        for (auto [key, modifiers] :
+             {std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+              std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}}) {
             c.widget->setFocus();
             QTest::keyClick(c.widget, key, modifiers);
             EXPECT_TRUE(c.popup->isVisible()) << c.widget->objectName().toStdString() << " " << key;

@@ -37,7 +37,9 @@ namespace {
 
 using Answer = UiServices::Answer;
 
-TSetFm& setFmOf(QDialog& d) { return static_cast<TSetFm&>(d); }
+TSetFm& setFmOf(QDialog& d) {
+    return static_cast<TSetFm&>(d);
+}
 
 // Runs the settings command with one scripted showing of the dialog.
 void openSettings(ProgramWindows& p, MainWindowFixture& f, std::function<void(TSetFm&)> act) {
@@ -132,10 +134,10 @@ TEST(SettingsDialog, CancelKeepsAChangedSizeForTheNextShowingAndOkAppliesIt) {
 TEST(SettingsDialog, StartOptionsWriteTheirWordAndMoveTheWindowByIt) {
     struct Case {
         const char* label;
-        std::string ini;              // the settings file before start-up
-        const char* shown;            // radio button selected when the dialog opens
-        const char* choose;           // radio button chosen, nullptr: as shown
-        const char* written;          // StartStyle afterwards
+        std::string ini;               // the settings file before start-up
+        const char* shown;             // radio button selected when the dialog opens
+        const char* choose;            // radio button chosen, nullptr: as shown
+        const char* written;           // StartStyle afterwards
         std::optional<Geometry> after; // nullopt: where start-up put the window
     };
     const std::string closed = "[Form]\r\nTop=30\r\nLeft=40\r\nHeight=500\r\nWidth=700\r\n"
@@ -453,7 +455,8 @@ TEST(SettingsDialog, ASizeThatIsNoWholeNumberKeepsThePreviewAndIsNotWritten) {
         click(d.EndBtn);
     });
     EXPECT_EQ(f.ui.messages,
-              QStringList(4, QStringLiteral("フォントのサイズには1から999までの整数を入力してください。")));
+              QStringList(
+                  4, QStringLiteral("フォントのサイズには1から999までの整数を入力してください。")));
     EXPECT_FALSE(std::filesystem::exists(f.dir() / "Folimar.ini"));
     EXPECT_EQ(p.main.REdit->font().pointSize(), 10);
 }
@@ -515,13 +518,15 @@ TEST(SettingsDialog, PasswordFieldsTellScreenReadersOnlyMaskedText) {
             text = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
             break;
         case QAccessible::TextUpdated:
-            text = static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved() + QLatin1Char('>') +
+            text = static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved() +
+                   QLatin1Char('>') +
                    static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
             break;
         case QAccessible::ValueChanged:
             text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
             break;
-        default: return;
+        default:
+            return;
         }
         heard.emplace_back(event->object(), text);
     };
@@ -546,8 +551,11 @@ TEST(SettingsDialog, PasswordFieldsTellScreenReadersOnlyMaskedText) {
     QAccessibleTextInsertEvent folder(d.PathEdit, 0, QStringLiteral("/home"));
     installed(&folder);
 
-    const std::vector<std::pair<QObject*, QString>> expected = {
-        {d.Edit2, "**"}, {d.Edit2, "*"}, {d.Edit3, "***>******"}, {d.Edit1, "******"}, {d.PathEdit, "/home"}};
+    const std::vector<std::pair<QObject*, QString>> expected = {{d.Edit2, "**"},
+                                                                {d.Edit2, "*"},
+                                                                {d.Edit3, "***>******"},
+                                                                {d.Edit1, "******"},
+                                                                {d.PathEdit, "/home"}};
     EXPECT_EQ(heard, expected);
     // What the fields answer when asked is masked as well.
     d.Edit2->setText(QStringLiteral("Secret"));
@@ -564,7 +572,8 @@ TEST(SettingsDialog, ThePasswordPageSaysThatScramblingIsNoEncryption) {
     ASSERT_NE(p.setFm->Label18, nullptr);
     EXPECT_EQ(p.setFm->Label18->parentWidget(), p.setFm->TabSheet4);
     EXPECT_EQ(p.setFm->Label18->text(),
-              QString::fromUtf8(scrambleIsNoEncryption.data(), static_cast<qsizetype>(scrambleIsNoEncryption.size())));
+              QString::fromUtf8(scrambleIsNoEncryption.data(),
+                                static_cast<qsizetype>(scrambleIsNoEncryption.size())));
     openSettings(p, f, [](TSetFm& d) {
         d.PageControl1->setCurrentWidget(d.TabSheet4);
         QCoreApplication::processEvents();
@@ -586,7 +595,9 @@ TEST(SettingsDialog, ThePreviewShowsALargeSizeWhole) {
             type(d.SizeCmbBox2, size);
             d.UpdatePreview();
             const QFontMetrics shown(d.ListPnl2->font());
-            EXPECT_LE(shown.horizontalAdvance(d.ListPnl2->text()), d.ListPnl2->contentsRect().width()) << size;
+            EXPECT_LE(shown.horizontalAdvance(d.ListPnl2->text()),
+                      d.ListPnl2->contentsRect().width())
+                << size;
             EXPECT_LE(shown.height(), d.ListPnl2->contentsRect().height()) << size;
             EXPECT_EQ(TSetFm::chosenFont(d.ListPnl2).pointSize(), QString(size).toInt());
         }
