@@ -10,7 +10,7 @@
 
 #include "app/UMain.h"
 #include "editing/TitleListView.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "support/FakeUiServices.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +40,8 @@ public:
         m_window = std::make_unique<TMainFm>(m_ui, options);
         bool finished = false;
         QObject watch;
-        QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch, [&] { finished = true; });
+        QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch,
+                         [&] { finished = true; });
         m_window->show();
         QElapsedTimer waited;
         waited.start();
@@ -191,10 +192,12 @@ const bool kRatios = [] {
     addBenchRatio({"open a file of one line (the title is all of it), until drawn", "10 MB",
                    "BM_Ui_OpenOneLine/10", "BM_Ui_Open/10", 2.0});
     addBenchRatio({"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
-    addBenchRatio({"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
+    addBenchRatio(
+        {"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
     addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
                    "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
-    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine", "", 2000.0});
+    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine",
+                   "", 2000.0});
     return true;
 }();
 
@@ -202,10 +205,37 @@ const bool kRatios = [] {
 
 BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Ui_Open)->Apply(benchSizes);
-BENCHMARK(BM_Ui_OpenOneLine)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_ShowUnbreakableLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_OpenOneLine)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_StoreOneEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_DeleteFirstEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_ShowUnbreakableLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_ShowOrdinaryLines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-void closeBenchWindows() { g_largeWindow.reset(); }
+void closeBenchWindows() {
+    g_largeWindow.reset();
+}

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

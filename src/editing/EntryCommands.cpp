@@ -9,7 +9,7 @@
 #include "editing/StringBytes.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/ShiftJis.h"
 #include "platform/ShiftJisBytes.h"
 

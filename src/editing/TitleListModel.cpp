@@ -1,6 +1,6 @@
 #include "editing/TitleListModel.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/ShiftJisBytes.h"
 
 TitleListModel::TitleListModel(MemoDocument& document, QObject* parent)

@@ -1,6 +1,6 @@
 #include "editing/TitleListView.h"
 
-#include "platform/QtAccessibility.h"
+#include "gui/QtAccessibility.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

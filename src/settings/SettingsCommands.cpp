@@ -1,13 +1,13 @@
 // Applying the settings file at start-up and keeping the geometry at close.
 #include "app/UMain.h"
 
+#include "config/FontSettings.h"
+#include "config/SettingsKeys.h"
+#include "config/StartGeometry.h"
+#include "gui/QtFontFallback.h"
+#include "gui/QtInputMethodMode.h"
+#include "gui/QtText.h"
 #include "platform/IniFile.h"
-#include "platform/QtFontFallback.h"
-#include "platform/QtInputMethodMode.h"
-#include "platform/QtText.h"
-#include "settings/FontSettings.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartGeometry.h"
 
 #include "editing/TitleListView.h"
 #include <QColor>

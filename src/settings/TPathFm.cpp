@@ -1,8 +1,8 @@
 #include "settings/TPathFm.h"
 
 #include "app/UMain.h"
-#include "platform/DesignLayout.h"
-#include "platform/WindowPlacement.h"
+#include "gui/DesignLayout.h"
+#include "gui/WindowPlacement.h"
 #include "settings/TSetFm.h"
 
 #include <QComboBox>

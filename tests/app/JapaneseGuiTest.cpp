@@ -2,7 +2,7 @@
 #include "support/ProgramWindows.h"
 
 #include "app/Application.h"
-#include "platform/QtFontFallback.h"
+#include "gui/QtFontFallback.h"
 #include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
 

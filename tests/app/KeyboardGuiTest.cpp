@@ -3,7 +3,7 @@
 // the selection reaches is announced to screen readers with its place in the list.
 #include "support/MainWindowFixture.h"
 
-#include "platform/QtAccessibility.h"
+#include "gui/QtAccessibility.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "support/MainWindowFixture.h"
 
 #include "files/HistoryList.h"
+#include "gui/QtText.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -3,9 +3,9 @@
 // checked afterwards.
 #include "support/ProgramWindows.h"
 
+#include "gui/QtAccessibility.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtAccessibility.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"

@@ -1,4 +1,4 @@
-#include "platform/QtAccessibility.h"
+#include "gui/QtAccessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "platform/QtFontFallback.h"
+#include "gui/QtFontFallback.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

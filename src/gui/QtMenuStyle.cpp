@@ -1,4 +1,4 @@
-#include "platform/QtMenuStyle.h"
+#include "gui/QtMenuStyle.h"
 
 #include <QApplication>
 #include <QMenu>

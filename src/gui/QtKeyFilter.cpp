@@ -1,4 +1,4 @@
-#include "platform/QtKeyFilter.h"
+#include "gui/QtKeyFilter.h"
 
 #include <QAbstractItemView>
 #include <QAction>
