@@ -6,6 +6,8 @@
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
 #include "gui/QtAccessibility.h"
+#include "gui/QtKeyFilter.h"
+#include "gui/QtMenuStyle.h"
 #include "gui/QtText.h"
 #include "platform/IoError.h"
 
@@ -64,6 +66,11 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     buildEditors();
     buildCommands();
     buildStatusBar();
+    auto* keys = new QtKeyFilter(menuBar(), this);
+    for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(REdit),
+                       static_cast<QWidget*>(REdit2)})
+        keys->watch(w);
+    QtMenuStyle::applyToMenus(this);
 
     runGuarded([this] { FormCreate(); });
 }
@@ -575,7 +582,9 @@ void TMainFm::setMode(Mode mode) {
 }
 
 void TMainFm::showEntryCount() {
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    // The selection a command leaves (none after a read; the same one after a cancelled
+    // dialog) with the count.
+    showSelectionStatus();
 }
 
 bool TMainFm::typedButNotStored() const {

@@ -111,6 +111,8 @@ public:
     void M_ListCancelClick();
     void M_ListDelClick();
     void M_ListClick();
+    // The position and character-count panels after the selection and the mode.
+    void showSelectionStatus();
     int selectedIndex() const override;
     void selectEntry(int index); // as the user would, running ListBox1Click
     static QString deleteQuestion(std::string_view title);

@@ -195,6 +195,8 @@ void TMainFm::M_ListAddClick() {
     // The typed lines become new entries after the current ones; the entries keep
     // their edits and FileLines stays the document as last read or written.
     const std::vector<std::string> lines = splitLines(m_addBytes);
+    const bool typedEndsLine =
+        !m_addBytes.empty() && (m_addBytes.back() == '\n' || m_addBytes.back() == '\r');
     changeEntries([&] {
         m_document.createFileLinesIfAbsent();
         m_document.appendEntries(lines);
@@ -207,10 +209,14 @@ void TMainFm::M_ListAddClick() {
     }
     EditMode = Mode::Browse;
     UpdateModeControls();
-    // Typing goes on where it can be seen: in the new entry, or in the list.
-    if (selectedIndex() >= 0)
+    // Typing goes on where it can be seen: at the end of the new entry, or in the list.
+    if (selectedIndex() >= 0) {
+        REdit->moveCursor(QTextCursor::End);
+        // The entry's own line end is not typed text: the caret stays before it.
+        if (!typedEndsLine && REdit->toPlainText().endsWith(QLatin1Char('\n')))
+            REdit->moveCursor(QTextCursor::PreviousCharacter);
         REdit->setFocus();
-    else
+    } else
         ListBox1->setFocus();
 }
 
@@ -218,7 +224,7 @@ void TMainFm::M_ListCancelClick() {
     clearAddEditor();
     EditMode = Mode::Browse;
     UpdateModeControls();
-    setStatusText(2, QString());
+    showSelectionStatus();
     // The hidden add editor keeps no focus.
     ListBox1->setFocus();
 }
@@ -241,8 +247,23 @@ void TMainFm::M_ListDelClick() {
     clearBrowseEditor();
     changeEntries([&] { m_document.removeEntry(static_cast<std::size_t>(index)); });
     M_ListClick();
+    showSelectionStatus();
 }
 
 void TMainFm::M_ListClick() {
     UpdateModeControls();
+}
+
+void TMainFm::showSelectionStatus() {
+    const int index = selectedIndex();
+    setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
+    if (EditMode == Mode::Add)
+        setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
+    else if (index >= 0 && m_shownEntry == index)
+        setStatusText(2, QStringLiteral("文字数 ") +
+                             groupedNumber(CountChars(
+                                 m_document.entry(static_cast<std::size_t>(index)).Body)) +
+                             QStringLiteral(" 文字"));
+    else
+        setStatusText(2, QString());
 }

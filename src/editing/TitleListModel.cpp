@@ -35,6 +35,9 @@ QVariant TitleListModel::data(const QModelIndex& index, int role) const {
             m_document.entry(static_cast<std::size_t>(index.row())).Title, 2 * shownTitleChars);
         return fromCp932(title).left(shownTitleChars);
     }
+    // Screen readers say where the title stands, as the status bar shows it.
+    if (role == Qt::AccessibleDescriptionRole)
+        return QStringLiteral("%1 / %2").arg(index.row() + 1).arg(m_document.entryCount());
     return {};
 }
 

@@ -1,5 +1,8 @@
 #include "editing/TitleListView.h"
 
+#include "gui/QtAccessibility.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -364,4 +367,17 @@ bool TitleListView::event(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateGeometries();
     return handled;
+}
+
+void TitleListView::selectionChanged(const QItemSelection& selected,
+                                     const QItemSelection& deselected) {
+    QListView::selectionChanged(selected, deselected);
+    // The list tells of a new current row itself while it has the focus; a selection of
+    // the row that already was current (the first step into the list) it leaves unsaid.
+    const QModelIndexList rows = selected.indexes();
+    if (rows.size() != 1 || rows.first() != currentIndex() || !hasFocus())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(rows.first().row());
+    QtAccessibility::tell(&event);
 }

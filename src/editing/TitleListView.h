@@ -7,7 +7,8 @@
 // selected title but never clear it (Ctrl+click, Ctrl+Space), the first arrow key or
 // Home selects the first title while none is selected, a right click leaves the
 // selection alone (it opens the pop-up menu), and a click on the selected title
-// reports itself so that the entry can be shown again.
+// reports itself so that the entry can be shown again. Screen readers hear of every
+// title the selection reaches, with its place in the list.
 //
 // Every row is one height (the delegate's for the list's font, found again when the
 // font or style changes), so the list places its rows by arithmetic: storing or deleting
@@ -32,6 +33,8 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -44,7 +44,8 @@ public:
 
     virtual QLabel* statusPanel(int panel) const = 0;
     virtual void setStatusText(int panel, const QString& text) = 0;
-    // "0 / n": no entry selected out of the document's n.
+    // "i / n": the selected entry (0: none) out of the document's n, and the mode or the
+    // selected entry's character count.
     virtual void showEntryCount() = 0;
     // "Folimar - " and the document's file, by the title option.
     virtual void showFileTitle(Title title) = 0;

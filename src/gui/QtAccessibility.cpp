@@ -56,6 +56,7 @@ QAccessibleInterface* filteredContainerFactory(const QString& className, QObject
 }
 
 QAccessible::UpdateHandler g_nextHandler = nullptr;
+QtAccessibility::Listener g_testListener = nullptr;
 
 void maskingHandler(QAccessibleEvent* event);
 
@@ -140,4 +141,14 @@ void QtAccessibility::leaveOut(QWidget* widget) {
     widget->setProperty(kLeftOut, true);
     if (QWidget* parent = widget->parentWidget())
         parent->setProperty(kHasLeftOut, true);
+}
+
+void QtAccessibility::tell(QAccessibleEvent* event) {
+    if (g_testListener)
+        g_testListener(event);
+    QAccessible::updateAccessibility(event);
+}
+
+void QtAccessibility::setListenerForTesting(Listener listener) {
+    g_testListener = listener;
 }

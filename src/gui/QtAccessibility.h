@@ -1,5 +1,6 @@
 #pragma once
 
+class QAccessibleEvent;
 class QWidget;
 
 // What screen readers learn beyond what the widgets tell them by themselves.
@@ -16,4 +17,11 @@ public:
     // Installs itself in front of any update handler already there; calling it again
     // keeps one in place.
     static void maskPasswordChanges();
+
+    // Tells screen readers of something the widgets do not report by themselves. Qt
+    // sends nothing while no screen reader listens (always so on the headless platform),
+    // so tests listen in here.
+    static void tell(QAccessibleEvent* event);
+    using Listener = void (*)(QAccessibleEvent* event);
+    static void setListenerForTesting(Listener listener);
 };

@@ -12,6 +12,11 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
+#include <QtMath>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <system_error>
@@ -46,13 +51,106 @@ QMessageBox::Icon iconFor(UiServices::MessageType type) {
     return QMessageBox::NoIcon;
 }
 
+// The box's sign drawn at its size in device pixels: the style's own pictures go up
+// to 32 pixels only, and scaled up on a 2x screen they blur.
+QPixmap drawnSign(QMessageBox::Icon icon, int size, qreal ratio) {
+    QPixmap sign(QSize(size, size) * ratio);
+    sign.setDevicePixelRatio(ratio);
+    sign.fill(Qt::transparent);
+    QPainter painter(&sign);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(size * 0.06, size * 0.06, size * 0.88, size * 0.88);
+    QColor fill;
+    QColor ink = Qt::white;
+    QString mark;
+    switch (icon) {
+    case QMessageBox::Information:
+        fill = QColor(0x1e, 0x64, 0xc8);
+        mark = QStringLiteral("i");
+        break;
+    case QMessageBox::Question:
+        fill = QColor(0x1e, 0x64, 0xc8);
+        mark = QStringLiteral("?");
+        break;
+    case QMessageBox::Critical:
+        fill = QColor(0xc8, 0x28, 0x28);
+        mark = QStringLiteral("\u00d7");
+        break;
+    default:
+        fill = QColor(0xf0, 0xb4, 0x00);
+        ink = Qt::black;
+        mark = QStringLiteral("!");
+        break;
+    }
+    painter.setPen(QPen(fill.darker(130), size / 32.0));
+    painter.setBrush(fill);
+    QRectF markArea = box;
+    if (icon == QMessageBox::Warning) {
+        const QPointF points[3] = {
+            {box.center().x(), box.top()}, box.bottomRight(), box.bottomLeft()};
+        painter.drawPolygon(points, 3);
+        markArea.setTop(box.top() + box.height() * 0.25);
+    } else {
+        painter.drawEllipse(box);
+    }
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(static_cast<int>(markArea.height() * 0.7));
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(markArea, Qt::AlignCenter, mark);
+    return sign;
+}
+
+// The box's icon, sharp at the screen's ratio: the desktop's icon theme's, else the
+// style's where it has the size, else drawn.
+void setSharpIcon(QMessageBox& box, QMessageBox::Icon icon) {
+    QStyle::StandardPixmap which;
+    const char* themeName;
+    switch (icon) {
+    case QMessageBox::Information:
+        which = QStyle::SP_MessageBoxInformation;
+        themeName = "dialog-information";
+        break;
+    case QMessageBox::Warning:
+        which = QStyle::SP_MessageBoxWarning;
+        themeName = "dialog-warning";
+        break;
+    case QMessageBox::Critical:
+        which = QStyle::SP_MessageBoxCritical;
+        themeName = "dialog-error";
+        break;
+    case QMessageBox::Question:
+        which = QStyle::SP_MessageBoxQuestion;
+        themeName = "dialog-question";
+        break;
+    default:
+        box.setIcon(icon);
+        return;
+    }
+    QStyle* style = box.style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const qreal ratio = box.devicePixelRatioF();
+    const int needed = qCeil(size * ratio);
+    QIcon picture = QIcon::fromTheme(QLatin1String(themeName));
+    if (picture.isNull())
+        picture = style->standardIcon(which, nullptr, &box);
+    int largest = 0;
+    for (const QSize& available : picture.availableSizes())
+        largest = std::max(largest, available.width());
+    box.setIconPixmap(largest >= needed || (largest == 0 && !picture.isNull())
+                          ? picture.pixmap(QSize(size, size), ratio)
+                          : drawnSign(icon, size, ratio));
+}
+
 } // namespace
 
 UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text, MessageType type,
                                             Buttons buttons) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(iconFor(type), captionFor(type), shown, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::NoIcon, captionFor(type), shown, QMessageBox::NoButton, parent);
+    setSharpIcon(box, iconFor(type));
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -86,11 +184,16 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
 }
 
 void QtUiServices::showMessage(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationName(), text);
+    // A plain notice: the text and OK, no icon.
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
 }
 
 void QtUiServices::showError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QStringLiteral("Folimar"), text);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Folimar"), text, QMessageBox::Ok, parent);
+    setSharpIcon(box, QMessageBox::Critical);
+    box.exec();
 }
 
 QStringList QtUiServices::nameFilters(const QString& filter) {

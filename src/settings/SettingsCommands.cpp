@@ -4,6 +4,7 @@
 #include "config/FontSettings.h"
 #include "config/SettingsKeys.h"
 #include "config/StartGeometry.h"
+#include "gui/QtFontFallback.h"
 #include "gui/QtInputMethodMode.h"
 #include "gui/QtText.h"
 #include "platform/IniFile.h"
@@ -32,7 +33,7 @@ void applyFaceName(QWidget* widget, const IniFile& settings, std::string_view ke
         return;
     QFont font = widget->font();
     font.setFamily(fromCp932(*face));
-    widget->setFont(font);
+    widget->setFont(QtFontFallback::withFallback(font));
 }
 
 // A size that is not a whole number of points leaves the size alone; start-up goes on.

@@ -78,6 +78,8 @@ bool onDrive(const QString& folder, QString root) {
 TPathFm::TPathFm(TSetFm* setFm) : QDialog(setFm), m_setFm(setFm) {
     setObjectName(QStringLiteral("PathFm"));
     setWindowTitle(QStringLiteral("PathFm"));
+    // The caption is the dialog's name in the program; screen readers say what it is.
+    setAccessibleName(QStringLiteral("標準フォルダの選択"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(setFm->font());

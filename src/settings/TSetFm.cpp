@@ -7,6 +7,7 @@
 #include "gui/BusyCursor.h"
 #include "gui/DesignLayout.h"
 #include "gui/QtAccessibility.h"
+#include "gui/QtFontFallback.h"
 #include "gui/QtInputMethodMode.h"
 #include "gui/QtText.h"
 #include "gui/WindowPlacement.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -116,10 +119,28 @@ void wipePasswordField(QLineEdit* edit) {
     edit->setText(QString());
 }
 
+const char* const kChosenFont = "chosenFont";
+
+// The preview shows the sample whole: a size too large for it is drawn as large as fits.
+void showInPreview(QLabel* preview, const QFont& font) {
+    preview->setProperty(kChosenFont, font);
+    QFont shown = font;
+    const QRect room = preview->contentsRect();
+    for (int step = 0; step < 60 && shown.pointSizeF() > 1; ++step) {
+        const QFontMetrics metrics(shown);
+        if (metrics.horizontalAdvance(preview->text()) <= room.width() &&
+            metrics.height() <= room.height())
+            break;
+        shown.setPointSizeF(std::max(1.0, shown.pointSizeF() * 0.9));
+    }
+    preview->setFont(shown);
+}
+
 void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* size,
                        const QComboBox* style) {
-    QFont font = preview->font();
+    QFont font = TSetFm::chosenFont(preview);
     font.setFamily(name->currentText());
+    font = QtFontFallback::withFallback(font);
     // A size that is not a whole number keeps the size the preview has.
     if (const auto points = FontSettings::pointSize(toCp932(size->currentText())))
         font.setPointSize(*points);
@@ -129,7 +150,7 @@ void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* 
         font.setBold(parsed->bold);
         font.setItalic(parsed->italic);
     }
-    preview->setFont(font);
+    showInPreview(preview, font);
 }
 
 QColor textColor(const QWidget* w) {
@@ -147,7 +168,7 @@ void setPanelColors(QLabel* panel, const QColor& text, const QColor& back) {
 }
 
 void takePreview(QWidget* target, const QLabel* preview) {
-    target->setFont(preview->font());
+    target->setFont(TSetFm::chosenFont(preview));
     QPalette p = target->palette();
     p.setColor(QPalette::Text, preview->palette().color(QPalette::WindowText));
     p.setColor(QPalette::Base, preview->palette().color(QPalette::Window));
@@ -164,6 +185,8 @@ int pointSizeOf(const QFont& font) {
 TSetFm::TSetFm(TMainFm* mainFm, QWidget* parent) : QDialog(parent), m_mainFm(mainFm) {
     setObjectName(QStringLiteral("SetFm"));
     setWindowTitle(QStringLiteral("SetFm"));
+    // The caption is the dialog's name in the program; screen readers say what it is.
+    setAccessibleName(QStringLiteral("設定"));
     // Sizeable, with the system menu and the close box only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -343,6 +366,12 @@ void TSetFm::buildPages() {
         design.place(g.backButton, 80, 100, 61, 17);
         design.place(g.preview, 12, 124, 137, 45);
     }
+    // Below each frame: the family its preview is really drawn with. The text comes with
+    // the preview, after the places are worked out, so a long name never widens them.
+    FontInUse1 = makeLabel(TabSheet3, "FontInUse1", QString());
+    FontInUse2 = makeLabel(TabSheet3, "FontInUse2", QString());
+    design.place(FontInUse1, 12, 192, 157, 15);
+    design.place(FontInUse2, 180, 192, 157, 15);
 
     // Page 4: the password.
     GroupBox1 = makeGroup(TabSheet4, "GroupBox1", QStringLiteral("暗号化復元パスワード"));
@@ -529,6 +558,11 @@ void TSetFm::PathBtnClick() {
 // ---------------------------------------------------------------------------
 // Filling, preview, OK
 
+QFont TSetFm::chosenFont(const QLabel* preview) {
+    const QVariant chosen = preview->property(kChosenFont);
+    return chosen.isValid() ? chosen.value<QFont>() : preview->font();
+}
+
 QString TSetFm::styleCaption(bool bold, bool italic) {
     if (bold && italic)
         return kBoldItalic;
@@ -570,6 +604,8 @@ void TSetFm::FillDialog() {
 void TSetFm::UpdatePreview() {
     setFontFromFields(ListPnl1, FontCmbBox1, SizeCmbBox1, StyleCmbBox1);
     setFontFromFields(ListPnl2, FontCmbBox2, SizeCmbBox2, StyleCmbBox2);
+    for (auto [preview, label] : {std::pair{ListPnl1, FontInUse1}, std::pair{ListPnl2, FontInUse2}})
+        label->setText(QStringLiteral("表示: ") + QtFontFallback::familyInUse(chosenFont(preview)));
 }
 
 bool TSetFm::sizesAreWhole() {
@@ -661,15 +697,16 @@ void TSetFm::SavePassword() {
 
 void TSetFm::ApplySettings() {
     TMainFm& w = *m_mainFm;
-    // The fonts as the preview last showed them: a name typed without picking it from
-    // the list reaches the window only at the next start.
+    // The fonts as the fields show them, typed or picked.
+    UpdatePreview();
     takePreview(w.ListBox1, ListPnl1);
     takePreview(w.REdit, ListPnl2);
     takePreview(w.REdit2, ListPnl2);
 
     // The dialog's own title rule: by the check box, leaving BarTitleMode alone.
-    const QString title = QStringLiteral("Folimar - ") +
-                          (FileCBox->isChecked() ? TMainFm::fileNamePart(w.FileName) : w.FileName);
+    const QString title =
+        QStringLiteral("Folimar - ") +
+        shownName(FileCBox->isChecked() ? TMainFm::fileNamePart(w.FileName) : w.FileName);
     setWindowTitle(title);
 
     const IniFile settings(w.options().settingsFile);

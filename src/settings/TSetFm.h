@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QPalette>
 
 class QCheckBox;
@@ -53,6 +54,10 @@ public:
     // The text of the style lists that names a font's style.
     static QString styleCaption(bool bold, bool italic);
 
+    // The font a preview stands for; the preview itself draws it smaller where it would
+    // not fit whole.
+    static QFont chosenFont(const QLabel* preview);
+
     // ---- controls ----
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -98,6 +103,9 @@ public:
     QPushButton* MemoFColor = nullptr;
     QPushButton* MemoBColor = nullptr;
     QLabel* ListPnl2 = nullptr;
+    // The family each preview is really drawn with (a missing one has a stand-in).
+    QLabel* FontInUse1 = nullptr;
+    QLabel* FontInUse2 = nullptr;
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Label7 = nullptr;

@@ -253,9 +253,9 @@ TEST(EntryDelete, NoKeepsTheEntryYesRemovesIt) {
     EXPECT_EQ(w.selectedIndex(), -1);
     EXPECT_TRUE(w.REdit->toPlainText().isEmpty());
     EXPECT_FALSE(enabledStates(w).listDel);
-    // The panels keep the deleted entry's position and count.
-    EXPECT_EQ(w.statusText(1), "2 / 3");
-    EXPECT_EQ(w.statusText(2), "文字数 7 文字");
+    // The panels say that nothing is selected now.
+    EXPECT_EQ(w.statusText(1), "0 / 2");
+    EXPECT_EQ(w.statusText(2), "");
     EXPECT_TRUE(w.IsModified());
     EXPECT_EQ(w.document().entry(1).Body, "C\r\nc1\r\n");
 }

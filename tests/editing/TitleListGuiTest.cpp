@@ -201,12 +201,13 @@ TEST(AddModeFocus, StoringAndCancellingLeaveTheFocusWhereTypingIsSeen) {
     QTest::keyClicks(w.REdit2, "a1");
     ASSERT_EQ(QApplication::focusWidget(), w.REdit2);
     w.B_ListAdd->click();
-    // The stored entry is shown and selected: typing goes on in it, in plain view.
+    // The stored entry is shown and selected: typing goes on in it, in plain view, where
+    // it stopped.
     ASSERT_TRUE(QApplication::focusWidget());
     EXPECT_EQ(QApplication::focusWidget(), w.REdit);
     QTest::keyClicks(QApplication::focusWidget(), "z");
     EXPECT_TRUE(w.REdit2->toPlainText().isEmpty());
-    EXPECT_EQ(w.REdit->toPlainText(), "zA\na1\n");
+    EXPECT_EQ(w.REdit->toPlainText(), "A\na1z\n");
 
     w.B_ListNew->click();
     EXPECT_EQ(QApplication::focusWidget(), w.REdit2);

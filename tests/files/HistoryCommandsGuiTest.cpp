@@ -243,7 +243,9 @@ TEST(HistoryMenu, ARefusedWriteEndsTheRebuildWithTheSubmenuDisabled) {
     const std::string before = f.readFile("Folimar.ini");
     w.FileName = "/m/c.txt";
     {
+        // Told once a run, not at every opening of the menu.
         DiskFull full;
+        dropDownFileMenu(w);
         dropDownFileMenu(w);
     }
     EXPECT_EQ(f.ui.errors,

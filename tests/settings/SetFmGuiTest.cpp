@@ -92,7 +92,7 @@ TEST(SettingsDialog, CancelKeepsAChangedSizeForTheNextShowingAndOkAppliesIt) {
     openSettings(p, f, [](TSetFm& d) {
         EXPECT_EQ(d.SizeCmbBox1->currentText(), "10");
         pick(d.SizeCmbBox1, "20");
-        EXPECT_EQ(d.ListPnl1->font().pointSize(), 20);
+        EXPECT_EQ(TSetFm::chosenFont(d.ListPnl1).pointSize(), 20);
         d.Edit2->setText("secret");
         click(d.EndBtn);
         EXPECT_FALSE(d.isVisible());
@@ -102,7 +102,7 @@ TEST(SettingsDialog, CancelKeepsAChangedSizeForTheNextShowingAndOkAppliesIt) {
 
     openSettings(p, f, [](TSetFm& d) {
         EXPECT_EQ(d.SizeCmbBox1->currentText(), "20");
-        EXPECT_EQ(d.ListPnl1->font().pointSize(), 20);
+        EXPECT_EQ(TSetFm::chosenFont(d.ListPnl1).pointSize(), 20);
         // Only the password fields are emptied at each showing.
         EXPECT_TRUE(d.Edit2->text().isEmpty());
         click(d.OKBtn);
@@ -240,7 +240,7 @@ TEST(SettingsDialog, TheTitleBarBoxDecidesBothCaptionsButNotTheTitleMode) {
     EXPECT_TRUE(p.main.BarTitleMode.isEmpty());
 }
 
-TEST(SettingsDialog, FontsApplyAsThePreviewShowsThemAndAgainAtTheNextStart) {
+TEST(SettingsDialog, FontsApplyAsTheFieldsShowThemAndAgainAtTheNextStart) {
     MainWindowFixture f;
     ProgramWindows p(f);
     const QStringList families = [&] {
@@ -266,11 +266,15 @@ TEST(SettingsDialog, FontsApplyAsThePreviewShowsThemAndAgainAtTheNextStart) {
         pick(d.StyleCmbBox2, QStringLiteral("太字　斜体"));
         pick(d.FontCmbBox2, picked);
         pick(d.SizeCmbBox2, "14");
-        // Typed without picking: written, but the preview does not take it.
+        // Typed without picking: the preview waits, OK applies what the fields show.
         type(d.FontCmbBox1, "Typed Face");
-        EXPECT_EQ(d.ListPnl1->font().family(), QStringLiteral("ＭＳ ゴシック"));
+        type(d.SizeCmbBox1, "15");
+        EXPECT_EQ(TSetFm::chosenFont(d.ListPnl1).family(), QStringLiteral("ＭＳ ゴシック"));
         click(d.OKBtn);
     });
+    EXPECT_EQ(key(f, "Font", "ListSize"), "15");
+    EXPECT_EQ(p.main.ListBox1->font().family(), "Typed Face");
+    EXPECT_EQ(p.main.ListBox1->font().pointSize(), 15);
     EXPECT_EQ(key(f, "Font", "MemoStyle"), "fsBold,fsItalic");
     EXPECT_EQ(key(f, "Font", "MemoSize"), "14");
     EXPECT_EQ(key(f, "Font", "ListFont"), "Typed Face");
@@ -281,7 +285,6 @@ TEST(SettingsDialog, FontsApplyAsThePreviewShowsThemAndAgainAtTheNextStart) {
         EXPECT_EQ(editor->font().family(), picked);
         EXPECT_EQ(editor->font().pointSize(), 14);
     }
-    EXPECT_EQ(p.main.ListBox1->font().family(), QStringLiteral("ＭＳ ゴシック"));
     // The hidden editor keeps its own font.
     EXPECT_FALSE(p.main.REdit3->font().bold());
 
@@ -443,7 +446,7 @@ TEST(SettingsDialog, ASizeThatIsNoWholeNumberKeepsThePreviewAndIsNotWritten) {
         for (const char* size : {"12.5", "abc", "0", ""}) {
             type(d.SizeCmbBox2, size);
             pick(d.StyleCmbBox2, "太字");
-            EXPECT_EQ(d.ListPnl2->font().pointSize(), 12) << size;
+            EXPECT_EQ(TSetFm::chosenFont(d.ListPnl2).pointSize(), 12) << size;
             d.PageControl1->setCurrentWidget(d.TabSheet1);
             click(d.OKBtn);
             EXPECT_TRUE(d.isVisible()) << size;
@@ -581,4 +584,24 @@ TEST(SettingsDialog, ThePasswordPageSaysThatScramblingIsNoEncryption) {
         EXPECT_GE(d.Label18->height(), d.Label18->heightForWidth(d.Label18->width()));
         click(d.EndBtn);
     });
+}
+
+// However large the size, the preview shows its sample whole; the window gets the size.
+TEST(SettingsDialog, ThePreviewShowsALargeSizeWhole) {
+    MainWindowFixture f;
+    ProgramWindows p(f);
+    openSettings(p, f, [](TSetFm& d) {
+        for (const char* size : {"20", "200"}) {
+            type(d.SizeCmbBox2, size);
+            d.UpdatePreview();
+            const QFontMetrics shown(d.ListPnl2->font());
+            EXPECT_LE(shown.horizontalAdvance(d.ListPnl2->text()),
+                      d.ListPnl2->contentsRect().width())
+                << size;
+            EXPECT_LE(shown.height(), d.ListPnl2->contentsRect().height()) << size;
+            EXPECT_EQ(TSetFm::chosenFont(d.ListPnl2).pointSize(), QString(size).toInt());
+        }
+        click(d.OKBtn);
+    });
+    EXPECT_EQ(p.main.REdit->font().pointSize(), 200);
 }
