@@ -1,6 +1,7 @@
 #include "app/UMain.h"
 
 #include "app/ButtonIcons.h"
+#include "app/RecoveryWindow.h"
 #include "editing/EditorText.h"
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
@@ -8,6 +9,7 @@
 #include "platform/IoError.h"
 #include "platform/QtAccessibility.h"
 #include "platform/QtText.h"
+#include "recovery/RecoveryCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +65,10 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     buildEditors();
     buildCommands();
     buildStatusBar();
+    m_recoveryWindow = std::make_unique<RecoveryWindow>(*this);
+    m_recovery = std::make_unique<RecoveryCommands>(
+        *m_recoveryWindow, m_options.recoveryFolder.empty() ? RecoveryFolder::standardPath()
+                                                            : m_options.recoveryFolder);
 
     runGuarded([this] { FormCreate(); });
 }
@@ -486,6 +492,7 @@ void TMainFm::finishStartup() {
         const QString fileName = std::exchange(m_startupFile, QString());
         runGuarded([&] { openStartupFile(fileName); });
     }
+    m_recovery->startupFinished();
     emit startupFinished();
 }
 

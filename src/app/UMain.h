@@ -37,6 +37,8 @@ class TSetFm;
 class TitleListDelegate;
 class TitleListModel;
 class TitleListView;
+class RecoveryCommands;
+class RecoveryWindow;
 
 // What the creator of the main window hands it.
 struct MainFmOptions {
@@ -45,6 +47,7 @@ struct MainFmOptions {
     std::filesystem::path historyFile;           // rule B: the history
     std::filesystem::path helpNote;              // Help.flm, as the help message names it
     std::optional<QSize> screenSize;             // tests fix the primary screen's size
+    std::filesystem::path recoveryFolder;        // the journals; empty: the usual place
 };
 
 // The main window: title list, editors, menus, tool bar and status bar, and every
@@ -119,6 +122,8 @@ public:
     static QString deleteQuestion(std::string_view title);
     // The bytes of the text typed into the add editor, as they will be stored.
     const std::string& addEditorBytes() const { return m_addBytes; }
+    // The add editor shows these bytes (recovered text); not an edit.
+    void setAddEditorBytes(std::string bytes);
     // Changes the program makes to an editor run under a ProgramChange on this depth
     // (find's bold runs, the word-wrap switch): they are never edits.
     ProgramChange::Depth& programChanges() { return m_programChanges; }
@@ -136,6 +141,8 @@ public:
 
     // ---- file commands (files/FileCommands.cpp) ----
     void M_NewClick();
+    // What New does once it may discard the document.
+    void newDocument();
     void M_OpenClick();
     void M_SaveClick();
     void M_SaveAsClick();
@@ -160,6 +167,7 @@ public:
     // records it here; a save over that same file asks first when the file has changed
     // on disk since. Any other name is saved without asking.
     void setDiskState(const QString& fileName, std::optional<FileStamp> stamp);
+    std::optional<FileStamp> diskStamp() const { return m_diskStamp; }
     // Before a save to `fileName`: true when it may be written, false when the user
     // declined to overwrite a file that changed on disk.
     bool mayOverwrite(const QString& fileName);
@@ -206,6 +214,9 @@ public:
     // Height, width, top, left and list width by a start option; any other value
     // leaves the geometry as it is.
     void applyStartGeometry(const IniFile& settings, std::string_view startStyle);
+
+    // ---- recovery journal (recovery/RecoveryCommands.cpp) ----
+    RecoveryCommands& recovery() { return *m_recovery; }
 
     // The services the window's dialogs ask the user through.
     UiServices& uiServices() { return m_ui; }
@@ -376,4 +387,6 @@ private:
     std::string m_addBytes;      // what REdit2 shows
     QString m_diskFileName;      // the file last read or written (setDiskState) ...
     std::optional<FileStamp> m_diskStamp; // ... and its stamp then
+    std::unique_ptr<RecoveryWindow> m_recoveryWindow;
+    std::unique_ptr<RecoveryCommands> m_recovery;
 };

@@ -5,6 +5,7 @@
 #include "platform/QtText.h"
 #include "platform/UnaskedWrite.h"
 #include "platform/WorkFeedback.h"
+#include "recovery/RecoveryCommands.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -94,6 +95,7 @@ void TMainFm::loadDocument(const QString& fileName) {
     changeEntries([this] { m_document.ParseDocument(); });
     clearBrowseEditor();
     setStatusText(2, QString());
+    m_recovery->fileRead(false);
 }
 
 void TMainFm::M_NewClick() {
@@ -102,6 +104,10 @@ void TMainFm::M_NewClick() {
             return;
         m_document.emptyFileLines();
     }
+    newDocument();
+}
+
+void TMainFm::newDocument() {
     changeEntries([this] { m_document.clearEntries(); });
     clearBrowseEditor();
     FileName.clear();
@@ -209,6 +215,7 @@ std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dial
 void TMainFm::setDiskState(const QString& fileName, std::optional<FileStamp> stamp) {
     m_diskFileName = fileName;
     m_diskStamp = stamp;
+    m_recovery->documentMatchesFile();
 }
 
 bool TMainFm::mayOverwrite(const QString& fileName) {

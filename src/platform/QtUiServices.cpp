@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <filesystem>
 #include <system_error>
@@ -45,6 +46,16 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(iconFor(type), captionFor(type), shown, QMessageBox::NoButton, parent);
+    if (buttons == Buttons::RecoverDiscardLater) {
+        QPushButton* recover = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+        QPushButton* later = box.addButton(QStringLiteral("後で"), QMessageBox::RejectRole);
+        box.setDefaultButton(recover);
+        box.setEscapeButton(later);
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        return clicked == recover ? Answer::Yes : clicked == discard ? Answer::No : Answer::Cancel;
+    }
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo:
@@ -52,6 +63,7 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     case Buttons::YesNoCancel:
+    case Buttons::RecoverDiscardLater:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }

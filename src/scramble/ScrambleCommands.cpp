@@ -9,6 +9,7 @@
 #include "platform/IoError.h"
 #include "platform/QtText.h"
 #include "platform/WorkFeedback.h"
+#include "recovery/RecoveryCommands.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
@@ -153,6 +154,7 @@ void TMainFm::M_AngOpenClick() {
         setStatusText(2, QString());
         UpdateModeControls();
         SetPathFirstTitle();
+        m_recovery->fileRead(true);
     }
     setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
     UpdateHistory();

@@ -1,0 +1,49 @@
+#include "app/RecoveryWindow.h"
+
+#include "app/UMain.h"
+#include "editing/TitleListView.h"
+#include "scramble/ScrambleKeys.h"
+
+QWidget* RecoveryWindow::window() { return &m_window; }
+
+UiServices& RecoveryWindow::ui() { return m_window.uiServices(); }
+
+MemoDocument& RecoveryWindow::document() { return m_window.document(); }
+
+QString RecoveryWindow::fileName() const { return m_window.FileName; }
+
+std::optional<FileStamp> RecoveryWindow::diskStamp() const { return m_window.diskStamp(); }
+
+const std::string& RecoveryWindow::addEditorBytes() const { return m_window.addEditorBytes(); }
+
+std::string RecoveryWindow::scrambleFileKey() const {
+    ScrambleKeys keys = ScrambleKeys::load(m_window.options().settingsFile);
+    // A key the scrambled commands would refuse still hides the journal's text.
+    return ScrambleKeys::isUsableFileKey(keys.fileKey) ? keys.fileKey
+                                                       : std::string(ScrambleKeys::fileKeyDefault);
+}
+
+void RecoveryWindow::changeEntries(const std::function<void()>& change) {
+    m_window.changeEntries(change);
+}
+
+void RecoveryWindow::startNewDocument() {
+    MemoDocument& doc = m_window.document();
+    if (doc.hasFileLines())
+        doc.emptyFileLines();
+    m_window.newDocument();
+}
+
+void RecoveryWindow::showRecovered(std::string addText) {
+    m_window.setAddEditorBytes(std::move(addText));
+    m_window.setStatusText(1, QStringLiteral("0 / %1").arg(m_window.document().entryCount()));
+    if (!m_window.addEditorBytes().empty()) {
+        // The text that was being typed, where it was being typed.
+        m_window.M_ListNewClick();
+    } else {
+        m_window.EditMode = TMainFm::Mode::Browse;
+        m_window.UpdateModeControls();
+        m_window.setStatusText(2, QString());
+        m_window.ListBox1->setFocus();
+    }
+}
