@@ -11,6 +11,7 @@
 #include "app/UMain.h"
 #include "editing/TitleListView.h"
 #include "platform/QtText.h"
+#include "recovery/RecoveryCommands.h"
 #include "support/FakeUiServices.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,7 @@ public:
         options.settingsFile = toPath(m_dir.filePath(QStringLiteral("Folimar.ini")));
         options.historyFile = options.settingsFile;
         options.screenSize = QSize(1024, 768);
+        options.recoveryFolder = toPath(m_dir.filePath(QStringLiteral("recovery")));
         m_window = std::make_unique<TMainFm>(m_ui, options);
         bool finished = false;
         QObject watch;
@@ -183,6 +185,49 @@ void BM_Ui_ShowOrdinaryLines(benchmark::State& state) {
     showLargeEntry(state, body);
 }
 
+// A keystroke in the middle of an entry of 10 MB (ordinary lines), as an input method
+// commits it, with the recovery journal taking it down (written once a second, synced)
+// or without one.
+void typeInLargeEntry(benchmark::State& state, bool journal) {
+    QTemporaryDir dir;
+    const fs::path path = toPath(dir.filePath(QStringLiteral("large.txt")));
+    {
+        std::string body;
+        body.reserve(kLargeEntryBytes + 128);
+        while (body.size() < kLargeEntryBytes)
+            body += "the quick brown fox jumps over the lazy dog and on it goes, line by line, "
+                    "to fill up a hundred.\r\n";
+        std::ofstream out(path, std::ios::binary);
+        out << "large\r\n" << body << "\r\n\r\nsmall\r\n\r\n";
+    }
+    Window w;
+    if (!journal)
+        w->recovery().suspendForTesting();
+    w.open(path);
+    w->selectEntry(0);
+    w.settle();
+    QTextCursor cursor = w->REdit->textCursor();
+    cursor.setPosition(w->REdit->document()->characterCount() / 2);
+    w->REdit->setTextCursor(cursor);
+    w->REdit->setFocus();
+    // The first keystroke gives the entry bytes of its own; that is not what is measured.
+    QInputMethodEvent first;
+    first.setCommitString(QStringLiteral("x"));
+    QCoreApplication::sendEvent(w->REdit, &first);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("a"));
+        QCoreApplication::sendEvent(w->REdit, &event);
+        QCoreApplication::processEvents();
+    }
+    if (journal && !w->recovery().writer().started())
+        state.SkipWithError("nothing was journaled");
+}
+
+void BM_Ui_TypeInLargeEntry(benchmark::State& state) { typeInLargeEntry(state, true); }
+void BM_Ui_TypeInLargeEntryNoJournal(benchmark::State& state) { typeInLargeEntry(state, false); }
+
 const bool kRatios = [] {
     for (const int mb : kBenchSizesMb) {
         addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
@@ -195,6 +240,8 @@ const bool kRatios = [] {
     addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
                    "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
     addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine", "", 2000.0});
+    addBenchRatio({"a keystroke in an entry, with the recovery journal (against without)", "10 MB",
+                   "BM_Ui_TypeInLargeEntry", "BM_Ui_TypeInLargeEntryNoJournal", 1.2});
     return true;
 }();
 
@@ -206,6 +253,9 @@ BENCHMARK(BM_Ui_OpenOneLine)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_ShowUnbreakableLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+// Long enough that the journal is written a few times (once a second).
+BENCHMARK(BM_Ui_TypeInLargeEntry)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_TypeInLargeEntryNoJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void closeBenchWindows() { g_largeWindow.reset(); }

@@ -263,6 +263,7 @@ void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
 bool TMainFm::FormClose() {
     if (!askUnsavedChanges())
         return false;
+    m_recovery->documentClosed();
     // The window closes all the same; the user learns, once a run, that the geometry
     // was not kept.
     UnaskedWrite::run(m_options.settingsFile, [this] { SaveFormGeometry(); },

@@ -46,7 +46,11 @@ RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path fol
         window->installEventFilter(this);
 }
 
-RecoveryCommands::~RecoveryCommands() = default;
+RecoveryCommands::~RecoveryCommands() {
+    // A window that goes without being closed (the session ends) still leaves the
+    // last changes behind.
+    m_writer->flush(m_host.addEditorBytes());
+}
 
 QString RecoveryCommands::question(const QString& fileName, bool fileChanged) {
     QString text = QStringLiteral("前回 Folimar が終了したとき、次の文書に保存されていない変更が残っていました。\r\n") +
@@ -86,12 +90,31 @@ void RecoveryCommands::changed(bool urgent) {
     }
 }
 
+void RecoveryCommands::documentClosed() {
+    m_closed = true;
+    m_timer.stop();
+    m_writer->discard();
+}
+
+void RecoveryCommands::suspendForTesting() {
+    documentClosed();
+    m_host.document().setChangeListener(nullptr);
+}
+
 void RecoveryCommands::flush() {
     m_timer.stop();
+    if (m_closed)
+        return;
     m_writer->flush(m_host.addEditorBytes());
 }
 
-void RecoveryCommands::documentMatchesFile() { m_writer->discard(); }
+void RecoveryCommands::documentMatchesFile() {
+    m_writer->discard();
+    // Text typed in add mode and not stored stays (New and Open keep it): it is still
+    // unsaved, and goes into the next journal.
+    if (!m_host.addEditorBytes().empty())
+        m_writer->addTextChanged();
+}
 
 void RecoveryCommands::addTextChanged() { m_writer->addTextChanged(); }
 

@@ -28,6 +28,9 @@ public:
     // A file was read into the document (scrambled: from a scrambled file). Once the
     // command is over, a journal left for it is offered.
     void fileRead(bool scrambled);
+    // The window closes, its document saved or discarded: the journal goes, and
+    // nothing is written any more.
+    void documentClosed();
     // Start-up is over: a journal left by a document without a file is offered when the
     // program started without one.
     void startupFinished();
@@ -40,6 +43,8 @@ public:
     static constexpr int flushIntervalMs = 1000;
 
     JournalWriter& writer() { return *m_writer; }
+    // Bench seam: no journal is kept from now on, to measure what keeping one costs.
+    void suspendForTesting();
     const std::filesystem::path& folder() const { return m_folder; }
 
 protected:
@@ -58,4 +63,5 @@ private:
     QTimer m_timer;
     bool m_readScrambled = false;
     bool m_offerQueued = false;
+    bool m_closed = false;
 };
