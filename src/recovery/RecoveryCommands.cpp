@@ -13,21 +13,7 @@
 
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
-
-std::uint64_t processId() {
-#ifdef _WIN32
-    return static_cast<std::uint64_t>(::_getpid());
-#else
-    return static_cast<std::uint64_t>(::getpid());
-#endif
-}
 
 std::string pathBytesOf(const QString& fileName) {
     return fileName.isEmpty() ? std::string() : RecoveryFolder::pathBytes(toPath(fileName));
@@ -68,7 +54,7 @@ JournalWriter::Start RecoveryCommands::startJournal() {
     JournalWriter::Start start;
     JournalFormat::Header& h = start.header;
     const QString fileName = m_host.fileName();
-    h.pid = processId();
+    h.pid = RecoveryFolder::processId();
     h.hasFile = !fileName.isEmpty();
     h.path = pathBytesOf(fileName);
     h.stamp = m_host.diskStamp().value_or(FileStamp{});
@@ -154,10 +140,6 @@ void RecoveryCommands::offer() {
             std::filesystem::remove(journal.file, error);
             continue;
         }
-        // A scrambled file's journal is for the file opened as scrambled, and the other
-        // way round.
-        if (header.hasFile && header.scrambled != m_readScrambled)
-            continue;
         MemoDocument& doc = m_host.document();
         const bool matches = header.baseEntries == doc.entryCount() &&
                              header.digest == documentDigest(doc);

@@ -30,15 +30,15 @@ std::string hex(const unsigned char* bytes, std::size_t count) {
     return out;
 }
 
-long processId() {
+} // namespace
+
+std::uint64_t RecoveryFolder::processId() {
 #ifdef _WIN32
-    return static_cast<long>(::_getpid());
+    return static_cast<std::uint64_t>(::_getpid());
 #else
-    return static_cast<long>(::getpid());
+    return static_cast<std::uint64_t>(::getpid());
 #endif
 }
-
-} // namespace
 
 fs::path RecoveryFolder::standardPath() { return FileIo::backupFolder() / "recovery"; }
 

@@ -3,6 +3,7 @@
 #include "recovery/JournalFile.h"
 #include "recovery/JournalFormat.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ public:
     // The largest journal read back.
     static constexpr std::size_t maxJournalBytes = std::size_t{1} << 30;
 
+    static std::uint64_t processId();
     // The path as the file system's bytes.
     static std::string pathBytes(const std::filesystem::path& path);
 
