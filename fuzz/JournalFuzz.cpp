@@ -1,6 +1,8 @@
 // The recovery journal's reader and replay against damaged and hostile journals: never
 // a crash, never more applied than the sound records, and what is replayed is a
-// document the writer can write. The first input byte picks the scramble key or none.
+// document the writer can write. The first input byte picks the scramble key or none,
+// and whether the records' checksums are made right first, so that the replay itself
+// meets the mutated records instead of the checksum stopping them all.
 #include "document/FileLines.h"
 #include "document/MemoDocument.h"
 #include "recovery/JournalFormat.h"
@@ -28,7 +30,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view key = data[0] & 1 ? "Hkx" : "";
-    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (data[0] & 2) {
+        std::size_t pos = JournalFormat::openingSize;
+        while (pos + 9 <= bytes.size()) {
+            std::string_view rest = std::string_view(bytes).substr(pos);
+            std::uint32_t length = 0;
+            JournalFormat::takeU32(rest, length);
+            if (length > bytes.size() - pos - 9)
+                break;
+            std::string crc;
+            JournalFormat::putU32(crc, JournalFormat::crc32(std::string_view(bytes).substr(pos, length + 5)));
+            bytes.replace(pos + length + 5, 4, crc);
+            pos += length + 9;
+        }
+    }
     const JournalFormat::Contents contents = JournalFormat::read(bytes);
     check(contents.soundBytes <= bytes.size());
     check(contents.header || contents.records.empty());
