@@ -223,6 +223,7 @@ void typeInLargeEntry(benchmark::State& state, bool journal) {
     }
     if (journal && !w->recovery().writer().started())
         state.SkipWithError("nothing was journaled");
+    state.counters["journal_bytes"] = static_cast<double>(w->recovery().writer().fileSize());
 }
 
 void BM_Ui_TypeInLargeEntry(benchmark::State& state) { typeInLargeEntry(state, true); }
@@ -253,9 +254,9 @@ BENCHMARK(BM_Ui_OpenOneLine)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_ShowUnbreakableLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-// Long enough that the journal is written a few times (once a second).
-BENCHMARK(BM_Ui_TypeInLargeEntry)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_TypeInLargeEntryNoJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3.0)->Repetitions(5)->ReportAggregatesOnly(true);
+// Long enough (some seconds) that the journal is written a few times, once a second.
+BENCHMARK(BM_Ui_TypeInLargeEntry)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_TypeInLargeEntryNoJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void closeBenchWindows() { g_largeWindow.reset(); }

@@ -334,6 +334,21 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     EXPECT_EQ(found[0].file, left);
     EXPECT_TRUE(recovery.leftFor("/home/user/other.txt").empty());
 
+    // Files in the folder that only look like a journal of this document are never
+    // offered: one naming another path under this document's name, a pipe.
+    {
+        JournalFormat::Header header;
+        header.hasFile = true;
+        header.path = "/root/secret.txt";
+        std::string bytes = JournalFormat::opening();
+        JournalFormat::appendRecord(bytes, Type::Header, JournalFormat::headerPayload(header));
+        const std::string name = left.filename().string();
+        const std::string prefix = name.substr(0, name.find('-') + 1);
+        writeBytes(folder / (prefix + "1-aaaaaaaaaaaa.journal"), bytes);
+        ASSERT_EQ(::mkfifo((folder / (prefix + "2-bbbbbbbbbbbb.journal")).c_str(), 0600), 0);
+        EXPECT_EQ(recovery.leftFor("/home/user/memo.txt").size(), 1u);
+    }
+
     // A document that matches its file again has no journal.
     const fs::path secondFile = second.writer.file();
     second.writer.discard();
