@@ -329,9 +329,13 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     EXPECT_TRUE(recovery.leftFor("/home/user/memo.txt").empty());
     const fs::path left = journal->writer.file();
     journal.reset();
-    const std::vector<RecoveryFolder::Left> found = recovery.leftFor("/home/user/memo.txt");
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].file, left);
+    {
+        // Held locked while looked at: a second look does not see it meanwhile.
+        const std::vector<RecoveryFolder::Left> found = recovery.leftFor("/home/user/memo.txt");
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].file, left);
+        EXPECT_TRUE(recovery.leftFor("/home/user/memo.txt").empty());
+    }
     EXPECT_TRUE(recovery.leftFor("/home/user/other.txt").empty());
 
     // Files in the folder that only look like a journal of this document are never
