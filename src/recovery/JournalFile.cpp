@@ -1,5 +1,7 @@
 #include "recovery/JournalFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #ifdef _WIN32
