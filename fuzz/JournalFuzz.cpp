@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (length > bytes.size() - pos - 9)
                 break;
             std::string crc;
-            JournalFormat::putU32(crc, JournalFormat::crc32(std::string_view(bytes).substr(pos, length + 5)));
+            JournalFormat::putU32(
+                crc, JournalFormat::crc32(std::string_view(bytes).substr(pos, length + 5)));
             bytes.replace(pos + length + 5, 4, crc);
             pos += length + 9;
         }
@@ -54,14 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.ParseDocument();
     std::string addText;
     EntryOrigins origins;
-    const JournalReplay::Outcome onto = JournalReplay::ontoDocument(contents, doc, addText, origins, key);
+    const JournalReplay::Outcome onto =
+        JournalReplay::ontoDocument(contents, doc, addText, origins, key);
     check(onto.applied <= contents.records.size());
     check(origins.of.size() == doc.entryCount());
     (void)doc.writtenText();
 
     std::vector<JournalReplay::Entry> entries;
     std::string recoveredAdd;
-    const JournalReplay::Outcome known = JournalReplay::recoveredEntries(contents, entries, recoveredAdd, key);
+    const JournalReplay::Outcome known =
+        JournalReplay::recoveredEntries(contents, entries, recoveredAdd, key);
     check(known.applied <= contents.records.size());
     return 0;
 }

@@ -42,7 +42,8 @@ public:
         m_window = std::make_unique<TMainFm>(m_ui, options);
         bool finished = false;
         QObject watch;
-        QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch, [&] { finished = true; });
+        QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch,
+                         [&] { finished = true; });
         m_window->show();
         QElapsedTimer waited;
         waited.start();
@@ -226,8 +227,12 @@ void typeInLargeEntry(benchmark::State& state, bool journal) {
     state.counters["journal_bytes"] = static_cast<double>(w->recovery().writer().fileSize());
 }
 
-void BM_Ui_TypeInLargeEntry(benchmark::State& state) { typeInLargeEntry(state, true); }
-void BM_Ui_TypeInLargeEntryNoJournal(benchmark::State& state) { typeInLargeEntry(state, false); }
+void BM_Ui_TypeInLargeEntry(benchmark::State& state) {
+    typeInLargeEntry(state, true);
+}
+void BM_Ui_TypeInLargeEntryNoJournal(benchmark::State& state) {
+    typeInLargeEntry(state, false);
+}
 
 const bool kRatios = [] {
     for (const int mb : kBenchSizesMb) {
@@ -237,10 +242,12 @@ const bool kRatios = [] {
     addBenchRatio({"open a file of one line (the title is all of it), until drawn", "10 MB",
                    "BM_Ui_OpenOneLine/10", "BM_Ui_Open/10", 2.0});
     addBenchRatio({"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
-    addBenchRatio({"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
+    addBenchRatio(
+        {"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
     addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
                    "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
-    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine", "", 2000.0});
+    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine",
+                   "", 2000.0});
     addBenchRatio({"a keystroke in an entry, with the recovery journal (against without)", "10 MB",
                    "BM_Ui_TypeInLargeEntry", "BM_Ui_TypeInLargeEntryNoJournal", 1.2});
     return true;
@@ -250,13 +257,50 @@ const bool kRatios = [] {
 
 BENCHMARK(BM_Ui_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Ui_Open)->Apply(benchSizes);
-BENCHMARK(BM_Ui_OpenOneLine)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_StoreOneEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_DeleteFirstEntry)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_ShowUnbreakableLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_OpenOneLine)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_StoreOneEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_DeleteFirstEntry)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_ShowUnbreakableLine)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // Long enough (some seconds) that the journal is written a few times, once a second.
-BENCHMARK(BM_Ui_TypeInLargeEntry)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_TypeInLargeEntryNoJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(400)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Ui_ShowOrdinaryLines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_TypeInLargeEntry)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(400)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_TypeInLargeEntryNoJournal)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(400)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ui_ShowOrdinaryLines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-void closeBenchWindows() { g_largeWindow.reset(); }
+void closeBenchWindows() {
+    g_largeWindow.reset();
+}

@@ -4,17 +4,29 @@
 #include "editing/TitleListView.h"
 #include "scramble/ScrambleKeys.h"
 
-QWidget* RecoveryWindow::window() { return &m_window; }
+QWidget* RecoveryWindow::window() {
+    return &m_window;
+}
 
-UiServices& RecoveryWindow::ui() { return m_window.uiServices(); }
+UiServices& RecoveryWindow::ui() {
+    return m_window.uiServices();
+}
 
-MemoDocument& RecoveryWindow::document() { return m_window.document(); }
+MemoDocument& RecoveryWindow::document() {
+    return m_window.document();
+}
 
-QString RecoveryWindow::fileName() const { return m_window.FileName; }
+QString RecoveryWindow::fileName() const {
+    return m_window.FileName;
+}
 
-std::optional<FileStamp> RecoveryWindow::diskStamp() const { return m_window.diskStamp(); }
+std::optional<FileStamp> RecoveryWindow::diskStamp() const {
+    return m_window.diskStamp();
+}
 
-const std::string& RecoveryWindow::addEditorBytes() const { return m_window.addEditorBytes(); }
+const std::string& RecoveryWindow::addEditorBytes() const {
+    return m_window.addEditorBytes();
+}
 
 std::string RecoveryWindow::scrambleFileKey() const {
     ScrambleKeys keys = ScrambleKeys::load(m_window.options().settingsFile);

@@ -14,11 +14,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QShortcutEvent>
@@ -26,11 +28,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QGridLayout>
-#include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
 #include <new>
@@ -166,9 +166,9 @@ void TMainFm::buildEditors() {
                 runGuarded([&] { addEditorChange(position, removed, added); });
             });
 
-    for (QWidget* w : {static_cast<QWidget*>(ListBox1), ListBox1->viewport(),
-                       static_cast<QWidget*>(REdit), REdit->viewport(),
-                       static_cast<QWidget*>(REdit2), REdit2->viewport()})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ListBox1), ListBox1->viewport(), static_cast<QWidget*>(REdit),
+          REdit->viewport(), static_cast<QWidget*>(REdit2), REdit2->viewport()})
         w->installEventFilter(this);
 
     Splitter1->addWidget(ListBox1);
@@ -200,14 +200,16 @@ void addSeparator(QMenu* menu, const char* name, bool hidden) {
 
 } // namespace
 
-QMenu* TMainFm::commandMenu(QMenu* TMainFm::*field) {
+QMenu* TMainFm::commandMenu(QMenu* TMainFm::* field) {
     QMenu*& menu = this->*field;
     if (menu)
         return menu;
     const CommandTable::Menu& row = CommandTable::menu(field);
     const QString caption = QString::fromUtf8(row.caption);
     switch (row.place) {
-    case CommandTable::Menu::Place::MenuBar: menu = menuBar()->addMenu(caption); break;
+    case CommandTable::Menu::Place::MenuBar:
+        menu = menuBar()->addMenu(caption);
+        break;
     case CommandTable::Menu::Place::Submenu: {
         // A submenu goes into its menu where its first item is built.
         QMenu* parent = commandMenu(row.parent);
@@ -216,7 +218,9 @@ QMenu* TMainFm::commandMenu(QMenu* TMainFm::*field) {
         menu = parent->addMenu(caption);
         break;
     }
-    case CommandTable::Menu::Place::Popup: menu = new QMenu(this); break;
+    case CommandTable::Menu::Place::Popup:
+        menu = new QMenu(this);
+        break;
     }
     menu->setObjectName(QLatin1String(row.name));
     menu->menuAction()->setObjectName(QLatin1String(row.name));
@@ -360,8 +364,8 @@ void TMainFm::applyEnabledRules(CommandTable::Refresh refresh) {
 }
 
 std::array<QToolButton*, 16> TMainFm::toolButtons() const {
-    return {B_New,  B_Open,  B_Save,  B_ListNew, B_ListAdd,  B_ListCancel, B_ListDel, B_Cut,
-            B_Copy, B_Paste, B_Find,  B_FindNext, B_Tool,    B_Help,       B_About,   B_Exit};
+    return {B_New,  B_Open,  B_Save, B_ListNew,  B_ListAdd, B_ListCancel, B_ListDel, B_Cut,
+            B_Copy, B_Paste, B_Find, B_FindNext, B_Tool,    B_Help,       B_About,   B_Exit};
 }
 
 void TMainFm::buildStatusBar() {
@@ -513,7 +517,9 @@ void TMainFm::FormResize() {
     }
 }
 
-void TMainFm::ShowHintText(const QString& hint) { setStatusText(0, hint); }
+void TMainFm::ShowHintText(const QString& hint) {
+    setStatusText(0, hint);
+}
 
 QString TMainFm::statusText(int panel) const {
     return m_panels[static_cast<std::size_t>(panel)]->text();
@@ -523,7 +529,9 @@ int TMainFm::statusPanelWidth(int panel) const {
     return m_panels[static_cast<std::size_t>(panel)]->width();
 }
 
-QLabel* TMainFm::statusPanel(int panel) const { return m_panels[static_cast<std::size_t>(panel)]; }
+QLabel* TMainFm::statusPanel(int panel) const {
+    return m_panels[static_cast<std::size_t>(panel)];
+}
 
 void TMainFm::setStatusText(int panel, const QString& text) {
     QLabel* label = m_panels[static_cast<std::size_t>(panel)];
@@ -544,9 +552,9 @@ void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
 
 QString TMainFm::fileNamePart(const QString& path) {
 #ifdef _WIN32
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('\\')),
-                                    path.lastIndexOf(QLatin1Char('/')),
-                                    path.lastIndexOf(QLatin1Char(':'))});
+    const qsizetype cut =
+        std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
+                  path.lastIndexOf(QLatin1Char(':'))});
 #else
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
 #endif
@@ -554,14 +562,14 @@ QString TMainFm::fileNamePart(const QString& path) {
 }
 
 void TMainFm::SetNameFirstTitle() {
-    const QString shown = BarTitleMode == QLatin1String("ShowPath") ? FileName
-                                                                    : fileNamePart(FileName);
+    const QString shown =
+        BarTitleMode == QLatin1String("ShowPath") ? FileName : fileNamePart(FileName);
     setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
 void TMainFm::SetPathFirstTitle() {
-    const QString shown = BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName)
-                                                                    : FileName;
+    const QString shown =
+        BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName) : FileName;
     setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
 }
 
@@ -641,4 +649,6 @@ void TMainFm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-bool TMainFm::IsModified() const { return m_document.IsModified(); }
+bool TMainFm::IsModified() const {
+    return m_document.IsModified();
+}

@@ -42,12 +42,12 @@ class RecoveryWindow;
 
 // What the creator of the main window hands it.
 struct MainFmOptions {
-    QStringList arguments;                       // command-line arguments, program name excluded
-    std::filesystem::path settingsFile;          // rule A: every setting but the history
-    std::filesystem::path historyFile;           // rule B: the history
-    std::filesystem::path helpNote;              // Help.flm, as the help message names it
-    std::optional<QSize> screenSize;             // tests fix the primary screen's size
-    std::filesystem::path recoveryFolder;        // the journals; empty: the usual place
+    QStringList arguments;                // command-line arguments, program name excluded
+    std::filesystem::path settingsFile;   // rule A: every setting but the history
+    std::filesystem::path historyFile;    // rule B: the history
+    std::filesystem::path helpNote;       // Help.flm, as the help message names it
+    std::optional<QSize> screenSize;      // tests fix the primary screen's size
+    std::filesystem::path recoveryFolder; // the journals; empty: the usual place
 };
 
 // The main window: title list, editors, menus, tool bar and status bar, and every
@@ -335,7 +335,7 @@ private:
     void buildEditors();
     // Menus, tool bar, pop-up menus and shortcuts, from the command table.
     void buildCommands();
-    QMenu* commandMenu(QMenu* TMainFm::*field);
+    QMenu* commandMenu(QMenu* TMainFm::* field);
     void buildStatusBar();
     void runShortcut(const CommandTable::Command& command);
     bool isCommandShortcut(const QKeyEvent* key) const;
@@ -357,6 +357,7 @@ private:
     void openStartupFile(const QString& fileName);
     // Runs what start-up left for the window to be on screen.
     void finishStartup();
+
 public:
     void setStatusText(int panel, const QString& text);
     // Runs a change of the entry list; the list's own selection signals are not user
@@ -364,7 +365,6 @@ public:
     void changeEntries(const std::function<void()>& change);
 
 private:
-
     UiServices& m_ui;
     MainFmOptions m_options;
     MemoDocument m_document;
@@ -378,14 +378,14 @@ private:
     ProgramChange::Depth m_programChanges;
     std::unique_ptr<EditorText> m_browseText;
     std::unique_ptr<EditorText> m_addText;
-    int m_shownEntry = -1;       // the entry REdit shows, -1: none
+    int m_shownEntry = -1;                               // the entry REdit shows, -1: none
     EditorPart::Fit m_shownFit = EditorPart::Fit::Whole; // how much of it REdit shows ...
-    std::string m_shownPart;     // ... and the part, when not the whole
-    ByteText m_detachedBytes;    // what REdit shows when no entry is selected
-    QString m_startupFile;       // read once the window is on screen
+    std::string m_shownPart;                             // ... and the part, when not the whole
+    ByteText m_detachedBytes; // what REdit shows when no entry is selected
+    QString m_startupFile;    // read once the window is on screen
     bool m_startupScheduled = false;
-    std::string m_addBytes;      // what REdit2 shows
-    QString m_diskFileName;      // the file last read or written (setDiskState) ...
+    std::string m_addBytes;               // what REdit2 shows
+    QString m_diskFileName;               // the file last read or written (setDiskState) ...
     std::optional<FileStamp> m_diskStamp; // ... and its stamp then
     std::unique_ptr<RecoveryWindow> m_recoveryWindow;
     std::unique_ptr<RecoveryCommands> m_recovery;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
-
 bool endsInLineEnd(std::string_view text) {
     return !text.empty() && (text.back() == '\r' || text.ends_with(kCrLf));
 }
@@ -178,8 +177,8 @@ FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const P
     EntryScanner scanner;
     FileStamp stamp;
     bool first = true;
-    FileBuffer buffer = FileIo::readBytes(
-        path, stamp, 2, [&](std::string_view soFar, std::uint64_t expected) {
+    FileBuffer buffer =
+        FileIo::readBytes(path, stamp, 2, [&](std::string_view soFar, std::uint64_t expected) {
             if (std::exchange(first, false))
                 scanner.expect(static_cast<std::size_t>(expected));
             scanner.advance(soFar);
@@ -262,7 +261,8 @@ std::string_view MemoDocument::lineEndToComplete(std::string_view body) {
     return kCrLf;
 }
 
-const KeptBytes* MemoDocument::blockHolding(std::string_view bytes, const KeptBytes*& lastFound) const {
+const KeptBytes* MemoDocument::blockHolding(std::string_view bytes,
+                                            const KeptBytes*& lastFound) const {
     if (lastFound && lastFound->holds(bytes))
         return lastFound;
     for (const KeptBytes& block : m_blocks) {
@@ -281,8 +281,10 @@ MemoDocument::Pieces MemoDocument::entryPieces() const {
         if (piece.empty())
             return;
         // Bytes that follow the last piece in memory join it.
-        if (!out.pieces.empty() && out.pieces.back().data() + out.pieces.back().size() == piece.data())
-            out.pieces.back() = std::string_view(out.pieces.back().data(), out.pieces.back().size() + piece.size());
+        if (!out.pieces.empty() &&
+            out.pieces.back().data() + out.pieces.back().size() == piece.data())
+            out.pieces.back() =
+                std::string_view(out.pieces.back().data(), out.pieces.back().size() + piece.size());
         else
             out.pieces.push_back(piece);
     };
@@ -343,7 +345,8 @@ bool MemoDocument::IsModified() const {
         // The usual case at once, without reading a byte of the entry: a body as the
         // parser made it, which ends its last line and has a CR LF right after it, and
         // which the baseline holds at that very place, those two bytes included.
-        if (m_parsedBeforeCrLf[at] && body.data() == rest.data() && rest.size() >= body.size() + 2) {
+        if (m_parsedBeforeCrLf[at] && body.data() == rest.data() &&
+            rest.size() >= body.size() + 2) {
             rest.remove_prefix(body.size() + 2);
             continue;
         }

@@ -90,12 +90,15 @@ void TMainFm::showInBrowseEditor(int index) {
     m_shownEntry = index;
     m_detachedBytes = ByteText();
     const std::string_view body =
-        index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body) : std::string_view();
+        index >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(index)).Body)
+                   : std::string_view();
     // An entry the editor cannot lay out is shown in part, read-only; its own bytes are
     // never touched.
     m_shownFit = EditorPart::fit(body);
-    m_shownPart = m_shownFit == EditorPart::Fit::Whole ? std::string() : EditorPart::shownPart(body);
-    const std::string_view shown = m_shownFit == EditorPart::Fit::Whole ? body : std::string_view(m_shownPart);
+    m_shownPart =
+        m_shownFit == EditorPart::Fit::Whole ? std::string() : EditorPart::shownPart(body);
+    const std::string_view shown =
+        m_shownFit == EditorPart::Fit::Whole ? body : std::string_view(m_shownPart);
     // The wrap is chosen before the text arrives: the editor lays a text out as it
     // takes it.
     const QTextOption::WrapMode wrap = LineWrap::modeFor(shown);
@@ -106,7 +109,9 @@ void TMainFm::showInBrowseEditor(int index) {
     m_browseText->show(shown);
 }
 
-bool TMainFm::browseEditorShowsPart() const { return m_shownFit != EditorPart::Fit::Whole; }
+bool TMainFm::browseEditorShowsPart() const {
+    return m_shownFit != EditorPart::Fit::Whole;
+}
 
 QString TMainFm::shownPartMessage(EditorPart::Fit fit) {
     const QString why =
@@ -155,8 +160,9 @@ void TMainFm::ListBox1Click() {
         showInBrowseEditor(index);
     setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
     const std::string_view shown =
-        m_shownEntry >= 0 ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
-                          : std::string_view(m_detachedBytes);
+        m_shownEntry >= 0
+            ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
+            : std::string_view(m_detachedBytes);
     setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
                          QStringLiteral(" 文字"));
     UpdateModeControls();
@@ -236,7 +242,8 @@ void TMainFm::M_ListDelClick() {
     const int index = selectedIndex();
     if (index < 0)
         return;
-    const QString question = deleteQuestion(m_document.entry(static_cast<std::size_t>(index)).Title);
+    const QString question =
+        deleteQuestion(m_document.entry(static_cast<std::size_t>(index)).Title);
     if (m_ui.messageBox(this, question, UiServices::MessageType::Information,
                         UiServices::Buttons::YesNo) != UiServices::Answer::Yes)
         return;
@@ -245,4 +252,6 @@ void TMainFm::M_ListDelClick() {
     M_ListClick();
 }
 
-void TMainFm::M_ListClick() { UpdateModeControls(); }
+void TMainFm::M_ListClick() {
+    UpdateModeControls();
+}

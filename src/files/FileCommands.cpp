@@ -37,7 +37,9 @@ bool refusesPlainSave(TMainFm& w) {
 
 } // namespace
 
-QString TMainFm::memoFilter() { return kMemoFilter; }
+QString TMainFm::memoFilter() {
+    return kMemoFilter;
+}
 
 QString TMainFm::fullPath(const QString& fileName) {
     if (fileName.isEmpty())
@@ -68,9 +70,9 @@ bool TMainFm::askUnsavedChanges() {
 }
 
 bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
-    const UiServices::Answer answer = m_ui.messageBox(
-        this, QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
-        UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
+    const UiServices::Answer answer =
+        m_ui.messageBox(this, QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
+                        UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
     switch (answer) {
     case UiServices::Answer::Yes:
         if (storeTypedText)
@@ -78,8 +80,10 @@ bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
         // A Yes that saved nothing (dialog cancelled, warning declined) must not
         // discard the document: the command ends as on Cancel.
         return saveDocument();
-    case UiServices::Answer::No: return true;
-    default: return false;
+    case UiServices::Answer::No:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -147,21 +151,23 @@ bool TMainFm::saveDocument() {
     // A plain save under the scrambled extension writes text anyone can read: only a
     // deliberate Yes does that.
     if (hasScrambledExtension(FileName) &&
-        m_ui.messageBox(this,
-                        QStringLiteral("拡張子が暗号化ファイルです。\r\n"
-                                       "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
-                                       "このまま保存しますか？"),
-                        UiServices::MessageType::Warning,
-                        UiServices::Buttons::YesNoDefaultNo) != UiServices::Answer::Yes)
+        m_ui.messageBox(
+            this,
+            QStringLiteral(
+                "拡張子が暗号化ファイルです。\r\n"
+                "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
+                "このまま保存しますか？"),
+            UiServices::MessageType::Warning,
+            UiServices::Buttons::YesNoDefaultNo) != UiServices::Answer::Yes)
         return false;
     if (!mayOverwrite(FileName))
         return false;
     WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
     FileStamp written;
     try {
-        written = m_document.WriteMemoFile(toPath(FileName), [&](std::uint64_t done, std::uint64_t total) {
-            feedback.progress(done, total);
-        });
+        written = m_document.WriteMemoFile(
+            toPath(FileName),
+            [&](std::uint64_t done, std::uint64_t total) { feedback.progress(done, total); });
     } catch (const IoError& e) {
         failedSave(FileName, e);
     }
@@ -174,10 +180,10 @@ void TMainFm::failedSave(const QString& fileName, const IoError& failure) {
     // have touched its times: it is not a change made elsewhere.
     if (fileName == m_diskFileName)
         m_diskStamp = FileIo::stampOf(toPath(fileName));
-    throw std::runtime_error(
-        (shownName(fileName) + QStringLiteral("\r\nを保存できませんでした。\r\n") +
-         QString::fromUtf8(failure.what()))
-            .toStdString());
+    throw std::runtime_error((shownName(fileName) +
+                              QStringLiteral("\r\nを保存できませんでした。\r\n") +
+                              QString::fromUtf8(failure.what()))
+                                 .toStdString());
 }
 
 bool TMainFm::isDocumentFile(const QString& fileName) const {
@@ -198,7 +204,8 @@ std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dial
         // Another file of that name is replaced only when the user says so; a folder
         // is refused by the save itself.
         std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(toPath(fileName), error);
+        const std::filesystem::file_status status =
+            std::filesystem::status(toPath(fileName), error);
         if (!std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
             isDocumentFile(fileName))
             return fileName;
@@ -256,9 +263,13 @@ bool TMainFm::saveDocumentAs() {
     return saved;
 }
 
-void TMainFm::M_SaveClick() { saveDocument(); }
+void TMainFm::M_SaveClick() {
+    saveDocument();
+}
 
-void TMainFm::M_SaveAsClick() { saveDocumentAs(); }
+void TMainFm::M_SaveAsClick() {
+    saveDocumentAs();
+}
 
 bool TMainFm::FormClose() {
     if (!askUnsavedChanges())
@@ -266,8 +277,9 @@ bool TMainFm::FormClose() {
     m_recovery->documentClosed();
     // The window closes all the same; the user learns, once a run, that the geometry
     // was not kept.
-    UnaskedWrite::run(m_options.settingsFile, [this] { SaveFormGeometry(); },
-                      [this](const std::string& message) { m_ui.showError(this, QString::fromUtf8(message)); });
+    UnaskedWrite::run(
+        m_options.settingsFile, [this] { SaveFormGeometry(); },
+        [this](const std::string& message) { m_ui.showError(this, QString::fromUtf8(message)); });
     changeEntries([this] { m_document.clearEntries(); });
     return true;
 }

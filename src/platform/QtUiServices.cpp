@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -21,28 +21,36 @@ namespace {
 
 QString captionFor(UiServices::MessageType type) {
     switch (type) {
-    case UiServices::MessageType::Information: return QStringLiteral("情報");
-    case UiServices::MessageType::Warning: return QStringLiteral("警告");
-    case UiServices::MessageType::Error: return QStringLiteral("エラー");
-    case UiServices::MessageType::Confirmation: return QStringLiteral("確認");
+    case UiServices::MessageType::Information:
+        return QStringLiteral("情報");
+    case UiServices::MessageType::Warning:
+        return QStringLiteral("警告");
+    case UiServices::MessageType::Error:
+        return QStringLiteral("エラー");
+    case UiServices::MessageType::Confirmation:
+        return QStringLiteral("確認");
     }
     return QString();
 }
 
 QMessageBox::Icon iconFor(UiServices::MessageType type) {
     switch (type) {
-    case UiServices::MessageType::Information: return QMessageBox::Information;
-    case UiServices::MessageType::Warning: return QMessageBox::Warning;
-    case UiServices::MessageType::Error: return QMessageBox::Critical;
-    case UiServices::MessageType::Confirmation: return QMessageBox::Question;
+    case UiServices::MessageType::Information:
+        return QMessageBox::Information;
+    case UiServices::MessageType::Warning:
+        return QMessageBox::Warning;
+    case UiServices::MessageType::Error:
+        return QMessageBox::Critical;
+    case UiServices::MessageType::Confirmation:
+        return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
 } // namespace
 
-UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text,
-                                            MessageType type, Buttons buttons) {
+UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text, MessageType type,
+                                            Buttons buttons) {
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(iconFor(type), captionFor(type), shown, QMessageBox::NoButton, parent);
@@ -57,7 +65,9 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
         return clicked == recover ? Answer::Yes : clicked == discard ? Answer::No : Answer::Cancel;
     }
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -74,11 +84,16 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
         box.setEscapeButton(QMessageBox::Cancel);
     const int result = box.exec();
     switch (result) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: return Answer::Closed;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return Answer::Closed;
     }
 }
 
@@ -195,11 +210,11 @@ QString QtUiServices::onDiskName(const QString& chosen) {
             !fs::exists(fs::symlink_status(next, error))) {
             int matches = 0;
             fs::path match;
-            for (fs::directory_iterator it(resolved, error); !error && it != fs::directory_iterator();
-                 it.increment(error)) {
+            for (fs::directory_iterator it(resolved, error);
+                 !error && it != fs::directory_iterator(); it.increment(error)) {
                 const std::string name = it->path().filename().native();
-                if (QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) ==
-                    shown) {
+                if (QFile::decodeName(
+                        QByteArray(name.data(), static_cast<qsizetype>(name.size()))) == shown) {
                     ++matches;
                     match = it->path();
                 }
@@ -224,8 +239,7 @@ std::optional<QString> QtUiServices::inputBox(QWidget* parent, const QString& ca
     // A "*" for every character, as the settings dialog's password fields show.
     if (auto* edit = dialog.findChild<QLineEdit*>(); edit && masked)
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData
-                                      : Qt::ImhNone);
+    dialog.setInputMethodHints(masked ? Qt::ImhHiddenText | Qt::ImhSensitiveData : Qt::ImhNone);
     if (masked)
         QtAccessibility::maskPasswordChanges();
     if (dialog.exec() != QDialog::Accepted)
@@ -240,6 +254,10 @@ std::optional<QColor> QtUiServices::chooseColor(QWidget* parent, const QColor& i
     return chosen;
 }
 
-void QtUiServices::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void QtUiServices::openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
 
-int QtUiServices::execDialog(QDialog& dialog) { return dialog.exec(); }
+int QtUiServices::execDialog(QDialog& dialog) {
+    return dialog.exec();
+}

@@ -11,7 +11,8 @@ std::array<unsigned char, 32> documentDigest(const MemoDocument& document) {
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, digest.size());
     auto add = [&state](std::string_view bytes) {
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size());
     };
     if (const FileLines* lines = document.fileLines())
         for (const std::string_view piece : lines->pieces())

@@ -14,7 +14,9 @@
 #include <unistd.h>
 #endif
 
-JournalFile::JournalFile(JournalFile&& other) noexcept { *this = std::move(other); }
+JournalFile::JournalFile(JournalFile&& other) noexcept {
+    *this = std::move(other);
+}
 
 #ifndef _WIN32
 
@@ -44,7 +46,7 @@ std::optional<JournalFile> JournalFile::create(const std::filesystem::path& path
 std::optional<JournalFile> JournalFile::takeLeft(const std::filesystem::path& path) {
     JournalFile file;
     file.m_fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
+    struct stat st{};
     if (file.m_fd < 0 || ::fstat(file.m_fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != ::geteuid() || ::flock(file.m_fd, LOCK_EX | LOCK_NB) != 0)
         return std::nullopt;
@@ -52,7 +54,9 @@ std::optional<JournalFile> JournalFile::takeLeft(const std::filesystem::path& pa
     return file;
 }
 
-bool JournalFile::isOpen() const { return m_fd >= 0; }
+bool JournalFile::isOpen() const {
+    return m_fd >= 0;
+}
 
 bool JournalFile::append(std::string_view bytes) {
     std::size_t done = 0;
@@ -72,7 +76,9 @@ bool JournalFile::append(std::string_view bytes) {
     return true;
 }
 
-bool JournalFile::sync() { return ::fdatasync(m_fd) == 0; }
+bool JournalFile::sync() {
+    return ::fdatasync(m_fd) == 0;
+}
 
 std::optional<std::string> JournalFile::readAll(std::size_t limit) const {
     std::string bytes;
@@ -104,7 +110,9 @@ void JournalFile::syncFolder(const std::filesystem::path& folder) {
 #else // _WIN32
 
 namespace {
-HANDLE handleOf(void* h) { return static_cast<HANDLE>(h); }
+HANDLE handleOf(void* h) {
+    return static_cast<HANDLE>(h);
+}
 bool lockWhole(HANDLE h) {
     OVERLAPPED at{};
     return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
@@ -156,7 +164,9 @@ std::optional<JournalFile> JournalFile::takeLeft(const std::filesystem::path& pa
     return file;
 }
 
-bool JournalFile::isOpen() const { return m_handle != nullptr; }
+bool JournalFile::isOpen() const {
+    return m_handle != nullptr;
+}
 
 bool JournalFile::append(std::string_view bytes) {
     std::size_t done = 0;
@@ -180,7 +190,9 @@ bool JournalFile::append(std::string_view bytes) {
     return true;
 }
 
-bool JournalFile::sync() { return ::FlushFileBuffers(handleOf(m_handle)) != 0; }
+bool JournalFile::sync() {
+    return ::FlushFileBuffers(handleOf(m_handle)) != 0;
+}
 
 std::optional<std::string> JournalFile::readAll(std::size_t limit) const {
     std::string bytes;

@@ -79,7 +79,8 @@ bool takeU32(std::string_view& in, std::uint32_t& value) {
         return false;
     value = 0;
     for (int i = 0; i < 4; ++i)
-        value |= std::uint32_t{static_cast<unsigned char>(in[static_cast<std::size_t>(i)])} << (8 * i);
+        value |= std::uint32_t{static_cast<unsigned char>(in[static_cast<std::size_t>(i)])}
+                 << (8 * i);
     in.remove_prefix(4);
     return true;
 }
@@ -89,7 +90,8 @@ bool takeU64(std::string_view& in, std::uint64_t& value) {
         return false;
     value = 0;
     for (int i = 0; i < 8; ++i)
-        value |= std::uint64_t{static_cast<unsigned char>(in[static_cast<std::size_t>(i)])} << (8 * i);
+        value |= std::uint64_t{static_cast<unsigned char>(in[static_cast<std::size_t>(i)])}
+                 << (8 * i);
     in.remove_prefix(8);
     return true;
 }

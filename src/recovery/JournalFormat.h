@@ -31,21 +31,21 @@ inline constexpr std::uint32_t addEditor = 0xFFFFFFFFu;
 
 enum class Type : std::uint8_t {
     Header = 1,
-    Splice = 2,   // u32 entry, u64 offset, u64 removed, the added bytes
-    SetBody = 3,  // u32 entry, the whole body
-    Remove = 4,   // u32 first entry, u32 count
-    Append = 5,   // u32 title length, title, body
-    AddText = 6,  // the whole text typed in add mode
+    Splice = 2,  // u32 entry, u64 offset, u64 removed, the added bytes
+    SetBody = 3, // u32 entry, the whole body
+    Remove = 4,  // u32 first entry, u32 count
+    Append = 5,  // u32 title length, title, body
+    AddText = 6, // the whole text typed in add mode
 };
 
 struct Header {
     std::uint64_t pid = 0;
-    bool hasFile = false;       // false: a document that never had a file
-    bool scrambled = false;     // the texts below are scrambled with the file key
-    std::string path;           // the document's path, as the file system's bytes
-    FileStamp stamp;            // the file as it was read or written
+    bool hasFile = false;                   // false: a document that never had a file
+    bool scrambled = false;                 // the texts below are scrambled with the file key
+    std::string path;                       // the document's path, as the file system's bytes
+    FileStamp stamp;                        // the file as it was read or written
     std::array<unsigned char, 32> digest{}; // crypto_generichash of the text read
-    std::uint64_t baseEntries = 0; // entries the document had when read or written
+    std::uint64_t baseEntries = 0;          // entries the document had when read or written
 };
 
 struct Record {

@@ -53,8 +53,11 @@ std::optional<Op> decode(const JournalFormat::Record& record, std::string_view k
         op.bytes = clear(in.substr(titleSize), key);
         return op;
     }
-    case Type::AddText: op.bytes = clear(in, key); return op;
-    default: return std::nullopt;
+    case Type::AddText:
+        op.bytes = clear(in, key);
+        return op;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -70,12 +73,14 @@ bool applyToAddText(const Op& op, std::string& addText) {
     }
     if (!fits(op.offset, op.removed, addText.size()))
         return false;
-    addText.replace(static_cast<std::size_t>(op.offset), static_cast<std::size_t>(op.removed), op.bytes);
+    addText.replace(static_cast<std::size_t>(op.offset), static_cast<std::size_t>(op.removed),
+                    op.bytes);
     return true;
 }
 
 bool isAddTextOp(const Op& op) {
-    return op.type == Type::AddText || (op.type == Type::Splice && op.entry == JournalFormat::addEditor);
+    return op.type == Type::AddText ||
+           (op.type == Type::Splice && op.entry == JournalFormat::addEditor);
 }
 
 template <typename Apply>
@@ -125,13 +130,15 @@ JournalReplay::Outcome JournalReplay::ontoDocument(const JournalFormat::Contents
                 return false;
             for (std::uint32_t i = op.count; i > 0; --i)
                 doc.removeEntry(op.entry + i - 1);
-            origins.of.erase(origins.of.begin() + op.entry, origins.of.begin() + op.entry + op.count);
+            origins.of.erase(origins.of.begin() + op.entry,
+                             origins.of.begin() + op.entry + op.count);
             return true;
         case Type::Append:
             doc.appendEntry(op.title, op.bytes);
             origins.of.push_back(EntryOrigins::appended);
             return true;
-        default: return false;
+        default:
+            return false;
         }
     });
 }
@@ -180,8 +187,11 @@ JournalReplay::Outcome JournalReplay::recoveredEntries(const JournalFormat::Cont
             count -= op.count;
             return true;
         }
-        case Type::Append: known.emplace(count++, Entry{op.title, op.bytes}); return true;
-        default: return false;
+        case Type::Append:
+            known.emplace(count++, Entry{op.title, op.bytes});
+            return true;
+        default:
+            return false;
         }
     });
     for (auto& [index, e] : known)

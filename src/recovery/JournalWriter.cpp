@@ -52,7 +52,8 @@ void JournalWriter::startIfNeeded(std::size_t baseEntries) {
     m_started = true;
     m_origins.reset(baseEntries);
     m_pending = JournalFormat::opening();
-    JournalFormat::appendRecord(m_pending, Type::Header, JournalFormat::headerPayload(m_start.header));
+    JournalFormat::appendRecord(m_pending, Type::Header,
+                                JournalFormat::headerPayload(m_start.header));
 }
 
 std::string JournalWriter::hidden(std::string_view text) const {
@@ -297,7 +298,8 @@ bool JournalWriter::compact(std::string_view addText) {
     // The new file takes the old one's name only once it is whole on disk.
     if (m_file.isOpen()) {
 #ifdef _WIN32
-        const bool renamed = ::MoveFileExW(next.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        const bool renamed =
+            ::MoveFileExW(next.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 #else
         const bool renamed = std::rename(next.c_str(), m_path.c_str()) == 0;
 #endif

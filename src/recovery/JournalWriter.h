@@ -80,7 +80,8 @@ private:
     void closeSplice();
     void addRecord(JournalFormat::Type type, std::string_view payload);
     std::string hidden(std::string_view text) const;
-    void spliceRecord(std::uint32_t entry, std::size_t offset, std::size_t removed, std::string_view added);
+    void spliceRecord(std::uint32_t entry, std::size_t offset, std::size_t removed,
+                      std::string_view added);
     void diffAddText(std::string_view addText);
     std::string snapshot(std::string_view addText) const;
 

@@ -39,15 +39,19 @@ RecoveryCommands::~RecoveryCommands() {
 }
 
 QString RecoveryCommands::question(const QString& fileName, bool fileChanged) {
-    QString text = QStringLiteral("前回 Folimar が終了したとき、次の文書に保存されていない変更が残っていました。\r\n") +
-                   (fileName.isEmpty() ? QStringLiteral("(新規作成の文書)") : shownName(fileName)) +
-                   QStringLiteral("\r\n\r\n");
+    QString text =
+        QStringLiteral(
+            "前回 Folimar が終了したとき、次の文書に保存されていない変更が残っていました。\r\n") +
+        (fileName.isEmpty() ? QStringLiteral("(新規作成の文書)") : shownName(fileName)) +
+        QStringLiteral("\r\n\r\n");
     if (fileChanged)
-        text += QStringLiteral("ファイルはその後ほかで変更されています。復元すると、変更した項目と追加中の文章を"
-                               "新しい文書として開きます (ファイルには何も書き込みません)。\r\n\r\n");
-    return text + QStringLiteral("復元: 保存されていない変更を元に戻します。\r\n"
-                                 "破棄: 保存されていない変更を捨てます。\r\n"
-                                 "後で: 今は何もしません (変更は残し、次に開いたときにまた尋ねます)。");
+        text += QStringLiteral(
+            "ファイルはその後ほかで変更されています。復元すると、変更した項目と追加中の文章を"
+            "新しい文書として開きます (ファイルには何も書き込みません)。\r\n\r\n");
+    return text +
+           QStringLiteral("復元: 保存されていない変更を元に戻します。\r\n"
+                          "破棄: 保存されていない変更を捨てます。\r\n"
+                          "後で: 今は何もしません (変更は残し、次に開いたときにまた尋ねます)。");
 }
 
 JournalWriter::Start RecoveryCommands::startJournal() {
@@ -102,7 +106,9 @@ void RecoveryCommands::documentMatchesFile() {
         m_writer->addTextChanged();
 }
 
-void RecoveryCommands::addTextChanged() { m_writer->addTextChanged(); }
+void RecoveryCommands::addTextChanged() {
+    m_writer->addTextChanged();
+}
 
 bool RecoveryCommands::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && watched == m_host.window())
@@ -141,12 +147,11 @@ void RecoveryCommands::offer() {
             continue;
         }
         MemoDocument& doc = m_host.document();
-        const bool matches = header.baseEntries == doc.entryCount() &&
-                             header.digest == documentDigest(doc);
-        const UiServices::Answer answer =
-            m_host.ui().messageBox(m_host.window(), question(fileName, !matches),
-                                   UiServices::MessageType::Warning,
-                                   UiServices::Buttons::RecoverDiscardLater);
+        const bool matches =
+            header.baseEntries == doc.entryCount() && header.digest == documentDigest(doc);
+        const UiServices::Answer answer = m_host.ui().messageBox(
+            m_host.window(), question(fileName, !matches), UiServices::MessageType::Warning,
+            UiServices::Buttons::RecoverDiscardLater);
         if (answer == UiServices::Answer::Yes) {
             recover(journal);
         } else if (answer != UiServices::Answer::No) {

@@ -40,7 +40,9 @@ std::uint64_t RecoveryFolder::processId() {
 #endif
 }
 
-fs::path RecoveryFolder::standardPath() { return FileIo::backupFolder() / "recovery"; }
+fs::path RecoveryFolder::standardPath() {
+    return FileIo::backupFolder() / "recovery";
+}
 
 std::string RecoveryFolder::pathBytes(const fs::path& path) {
 #ifdef _WIN32
@@ -56,7 +58,7 @@ bool RecoveryFolder::create() const {
     fs::create_directories(m_folder, error);
 #ifndef _WIN32
     // The folder holds what the user typed: theirs alone, whatever the umask said.
-    struct stat st {};
+    struct stat st{};
     if (::lstat(m_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
     if ((st.st_mode & 07777) != 0700 && ::chmod(m_folder.c_str(), 0700) != 0)
@@ -71,7 +73,8 @@ std::string RecoveryFolder::prefixFor(std::string_view documentPath) const {
     if (sodium_init() < 0)
         return "journal-";
     unsigned char digest[8];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(documentPath.data()),
+    crypto_generichash(digest, sizeof digest,
+                       reinterpret_cast<const unsigned char*>(documentPath.data()),
                        documentPath.size(), nullptr, 0);
     return hex(digest, sizeof digest) + "-";
 }
@@ -87,7 +90,8 @@ std::vector<RecoveryFolder::Left> RecoveryFolder::leftFor(std::string_view docum
     std::vector<std::pair<fs::file_time_type, Left>> found;
     const std::string prefix = prefixFor(documentPath);
     std::error_code error;
-    for (fs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(m_folder, error), end; !error && it != end;
+         it.increment(error)) {
         const std::string name = pathBytes(it->path().filename());
         if (!name.starts_with(prefix) || !name.ends_with(kSuffix))
             continue;

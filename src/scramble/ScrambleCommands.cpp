@@ -61,9 +61,9 @@ std::optional<ScrambleKeys> usableKeys(TMainFm& window, bool readsPassword) {
         refused = ScrambleKeys::fileKeyMessage;
     } else if (readsPassword && !ScrambleKeys::isUsablePassKey(keys.passKey)) {
         namespace Keys = SettingsKeys::Option;
-        const std::string stored = IniFile(window.options().settingsFile)
-                                       .readString(Keys::section, Keys::pathWord,
-                                                   Keys::pathWordDefault);
+        const std::string stored =
+            IniFile(window.options().settingsFile)
+                .readString(Keys::section, Keys::pathWord, Keys::pathWordDefault);
         if (!stored.empty() && !isDigestPassword(stored))
             refused = ScrambleKeys::passKeyMessage;
     }
@@ -95,9 +95,9 @@ void TMainFm::M_AngOpenClick() {
             return;
 
         namespace Keys = SettingsKeys::Option;
-        const std::string stored = IniFile(m_options.settingsFile)
-                                       .readString(Keys::section, Keys::pathWord,
-                                                   Keys::pathWordDefault);
+        const std::string stored =
+            IniFile(m_options.settingsFile)
+                .readString(Keys::section, Keys::pathWord, Keys::pathWordDefault);
         if (stored.empty()) {
             m_ui.showMessage(this, QStringLiteral("パスワードが設定してありません。"));
             return;
@@ -127,7 +127,8 @@ void TMainFm::M_AngOpenClick() {
         }
         if (!upgraded.empty()) {
             try {
-                IniFile(m_options.settingsFile).writeString(Keys::section, Keys::pathWord, upgraded);
+                IniFile(m_options.settingsFile)
+                    .writeString(Keys::section, Keys::pathWord, upgraded);
             } catch (const IniWriteError& e) {
                 // The file opens all the same; the user learns that the old form stays.
                 m_ui.showError(this, QString::fromUtf8(e.what()));

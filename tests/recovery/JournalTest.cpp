@@ -26,7 +26,8 @@ using JournalFormat::Type;
 
 namespace {
 
-const std::string kFileText = "Alpha\r\nfirst body\r\n\r\nBeta\r\n\x82\xa0\x82\xa2\r\n\r\nGamma\r\nthird\r\n";
+const std::string kFileText =
+    "Alpha\r\nfirst body\r\n\r\nBeta\r\n\x82\xa0\x82\xa2\r\n\r\nGamma\r\nthird\r\n";
 const std::string kKey = "Hkx";
 
 void readInto(MemoDocument& doc, const std::string& text) {
@@ -61,17 +62,18 @@ std::ostream& operator<<(std::ostream& out, const State& s) {
 // A writer over `doc` for a document read from `path`.
 struct Journal {
     Journal(MemoDocument& doc, const fs::path& folder, std::string key = {})
-        : writer(doc, RecoveryFolder(folder),
-                 [&doc, key] {
-                     JournalWriter::Start start;
-                     start.header.hasFile = true;
-                     start.header.path = "/home/user/memo.txt";
-                     start.header.digest = documentDigest(doc);
-                     start.header.scrambled = !key.empty();
-                     start.key = key;
-                     return start;
-                 },
-                 [this](bool urgent) { urgentSeen = urgentSeen || urgent; }) {}
+        : writer(
+              doc, RecoveryFolder(folder),
+              [&doc, key] {
+                  JournalWriter::Start start;
+                  start.header.hasFile = true;
+                  start.header.path = "/home/user/memo.txt";
+                  start.header.digest = documentDigest(doc);
+                  start.header.scrambled = !key.empty();
+                  start.key = key;
+                  return start;
+              },
+              [this](bool urgent) { urgentSeen = urgentSeen || urgent; }) {}
     JournalWriter writer;
     bool urgentSeen = false;
 };
@@ -84,7 +86,8 @@ State replayed(std::string_view bytes, std::string_view key = {},
     std::string addText;
     EntryOrigins origins;
     const JournalFormat::Contents contents = JournalFormat::read(bytes);
-    const JournalReplay::Outcome o = JournalReplay::ontoDocument(contents, doc, addText, origins, key);
+    const JournalReplay::Outcome o =
+        JournalReplay::ontoDocument(contents, doc, addText, origins, key);
     if (outcome)
         *outcome = o;
     return stateOf(doc, addText);
@@ -204,7 +207,8 @@ TEST(JournalTest, HostileJournalsApplyNothingPastTheFirstBadRecord) {
     };
     for (const Case& c : prefix) {
         JournalReplay::Outcome outcome;
-        EXPECT_EQ(replayed(c.bytes, {}, &outcome), session.states[session.states.size() - 2]) << c.what;
+        EXPECT_EQ(replayed(c.bytes, {}, &outcome), session.states[session.states.size() - 2])
+            << c.what;
         EXPECT_FALSE(outcome.complete) << c.what;
     }
 
@@ -253,7 +257,8 @@ TEST(JournalTest, CompactionKeepsTheJournalShortAndTheStateExact) {
     TempDir dir;
     // One entry larger than the writer keeps whole (edited: kept as a splice against
     // the text as read) and many small ones.
-    std::string text = "Big\r\n" + std::string(JournalWriter::wholeBodyLimit + 1000, 'x') + "\r\n\r\n";
+    std::string text =
+        "Big\r\n" + std::string(JournalWriter::wholeBodyLimit + 1000, 'x') + "\r\n\r\n";
     for (int i = 0; i < 500; ++i)
         text += "Entry " + std::to_string(i) + "\r\nbody\r\n\r\n";
     MemoDocument doc;
@@ -310,7 +315,7 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     auto journal = std::make_unique<Journal>(doc, folder);
     doc.replaceInBody(0, 0, 0, "x");
     ASSERT_TRUE(journal->writer.flush({}));
-    struct stat st {};
+    struct stat st{};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(journal->writer.file().c_str(), &st), 0);

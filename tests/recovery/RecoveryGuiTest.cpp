@@ -20,8 +20,8 @@ const std::string kTwo = "A\r\na1\r\n\r\nB\r\nb1\r\n\r\n";
 std::vector<std::filesystem::path> journals(MainWindowFixture& f) {
     std::vector<std::filesystem::path> found;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(f.dir() / "recovery", error), end; !error && it != end;
-         it.increment(error))
+    for (std::filesystem::directory_iterator it(f.dir() / "recovery", error), end;
+         !error && it != end; it.increment(error))
         found.push_back(it->path());
     return found;
 }
@@ -75,7 +75,8 @@ TEST(RecoveryScreen, TypedTextComesBackAndSaveWritesIt) {
 
     w.M_ListAdd->trigger();
     w.M_Save->trigger();
-    EXPECT_EQ(f.readFile("doc.txt"), "AZ\r\na1\r\n\r\nB\r\nb1\r\n\r\n\x90\x56\x82\xb5\x82\xa2\r\n\r\n");
+    EXPECT_EQ(f.readFile("doc.txt"),
+              "AZ\r\na1\r\n\r\nB\r\nb1\r\n\r\n\x90\x56\x82\xb5\x82\xa2\r\n\r\n");
     EXPECT_TRUE(journals(f).empty());
     EXPECT_EQ(f.ui.unexpected, 0);
 }

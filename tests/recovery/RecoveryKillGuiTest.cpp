@@ -37,8 +37,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kChildEnv = "FOLIMAR_RECOVERY_KILL_CHILD";
-const std::string kDocument = "First\r\nline one\r\nline two\r\n\r\nSecond\r\n\x82\xa0\x82\xa2\r\n\r\n"
-                              "Third\r\nbytes \x81\x60 kept\r\n\r\nFourth\r\nlast\r\n\r\n";
+const std::string kDocument =
+    "First\r\nline one\r\nline two\r\n\r\nSecond\r\n\x82\xa0\x82\xa2\r\n\r\n"
+    "Third\r\nbytes \x81\x60 kept\r\n\r\nFourth\r\nlast\r\n\r\n";
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -52,8 +53,10 @@ std::string stateDigest(const MemoDocument& doc, std::string_view addText) {
     crypto_generichash_init(&state, nullptr, 0, 16);
     auto add = [&state](std::string_view bytes) {
         const std::uint64_t size = bytes.size();
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(&size), sizeof size);
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(&size),
+                                  sizeof size);
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size());
     };
     for (std::size_t i = 0; i < doc.entryCount(); ++i) {
         add(doc.entry(i).Title);
@@ -73,7 +76,8 @@ std::string stateDigest(const MemoDocument& doc, std::string_view addText) {
 
 // The child: edits until it is killed, noting "time digest" after every change.
 void runChild(const fs::path& dir, unsigned seed) {
-    const int log = ::open((dir / "states.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int log =
+        ::open((dir / "states.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     ASSERT_GE(log, 0);
     FakeUiServices ui;
     MainFmOptions options;
@@ -89,14 +93,14 @@ void runChild(const fs::path& dir, unsigned seed) {
     ASSERT_TRUE(QTest::qWaitFor([&started] { return started; }, 10000));
     QCoreApplication::processEvents();
     auto note = [&] {
-        const std::string line = std::to_string(nowMs()) + " " +
-                                 stateDigest(w.document(), w.addEditorBytes()) + "\n";
+        const std::string line =
+            std::to_string(nowMs()) + " " + stateDigest(w.document(), w.addEditorBytes()) + "\n";
         ASSERT_EQ(::write(log, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     };
     note();
     std::mt19937 random(seed);
-    const QStringList words = {QStringLiteral("a"), QStringLiteral("漢字"), QStringLiteral("xyz"),
-                               QStringLiteral("\n"), QStringLiteral("～"), QStringLiteral("ｶﾅ")};
+    const QStringList words = {QStringLiteral("a"),  QStringLiteral("漢字"), QStringLiteral("xyz"),
+                               QStringLiteral("\n"), QStringLiteral("～"),   QStringLiteral("ｶﾅ")};
     for (;;) {
         const unsigned action = random() % 100;
         if (w.EditMode == TMainFm::Mode::Add) {
@@ -109,7 +113,8 @@ void runChild(const fs::path& dir, unsigned seed) {
             }
         } else if (action < 60 && w.selectedIndex() >= 0) {
             QTextCursor cursor = w.REdit->textCursor();
-            cursor.setPosition(static_cast<int>(random() % static_cast<unsigned>(w.REdit->document()->characterCount())));
+            cursor.setPosition(static_cast<int>(
+                random() % static_cast<unsigned>(w.REdit->document()->characterCount())));
             w.REdit->setTextCursor(cursor);
             typeInto(w.REdit, words[static_cast<qsizetype>(random() % words.size())]);
         } else if (action < 75 && w.selectedIndex() >= 0) {
@@ -171,7 +176,8 @@ TEST(RecoveryKill, KilledAtRandomMomentsLosesAtMostTwoSeconds) {
             ::setenv(kChildEnv, env.c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             ::execl(self.c_str(), self.c_str(),
-                    "--gtest_filter=RecoveryKill.KilledAtRandomMomentsLosesAtMostTwoSeconds", nullptr);
+                    "--gtest_filter=RecoveryKill.KilledAtRandomMomentsLosesAtMostTwoSeconds",
+                    nullptr);
             ::_exit(127);
         }
         // Once it edits, a random moment.
@@ -216,5 +222,6 @@ TEST(RecoveryKill, KilledAtRandomMomentsLosesAtMostTwoSeconds) {
     }
     EXPECT_GT(recovered, 10);
     RecordProperty("worst_lag_ms", static_cast<int>(worstLagMs));
-    std::cout << "recovered " << recovered << " of 20; at most " << worstLagMs << " ms of editing lost\n";
+    std::cout << "recovered " << recovered << " of 20; at most " << worstLagMs
+              << " ms of editing lost\n";
 }

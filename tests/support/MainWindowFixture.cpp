@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QListView>
-#include <QInputMethodEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QListView>
 #include <QTest>
 #include <fstream>
-#include <system_error>
 #include <iterator>
+#include <system_error>
 
 MainWindowFixture::MainWindowFixture() {
     options.settingsFile = dir() / "Folimar.ini";
@@ -30,9 +30,13 @@ MainWindowFixture::~MainWindowFixture() {
     std::filesystem::remove_all(dir(), ignored);
 }
 
-std::filesystem::path MainWindowFixture::dir() const { return toPath(m_dir.path()); }
+std::filesystem::path MainWindowFixture::dir() const {
+    return toPath(m_dir.path());
+}
 
-QString MainWindowFixture::path(const QString& name) const { return m_dir.filePath(name); }
+QString MainWindowFixture::path(const QString& name) const {
+    return m_dir.filePath(name);
+}
 
 QString MainWindowFixture::writeFile(const QString& name, const std::string& bytes) const {
     const QString p = path(name);
@@ -41,7 +45,9 @@ QString MainWindowFixture::writeFile(const QString& name, const std::string& byt
     return p;
 }
 
-std::string MainWindowFixture::readFile(const QString& name) const { return readPath(path(name)); }
+std::string MainWindowFixture::readFile(const QString& name) const {
+    return readPath(path(name));
+}
 
 std::string MainWindowFixture::readPath(const QString& p) const {
     std::ifstream in(toPath(p), std::ios::binary);
@@ -73,7 +79,9 @@ void MainWindowFixture::closeWindow() {
         m_window->close();
 }
 
-void MainWindowFixture::abandonWindow() { m_window.reset(); }
+void MainWindowFixture::abandonWindow() {
+    m_window.reset();
+}
 
 void MainWindowFixture::commitText(QWidget* editor, const QString& text) {
     QInputMethodEvent event;
