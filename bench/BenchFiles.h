@@ -11,8 +11,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -34,7 +34,8 @@ public:
     const std::filesystem::path& memo(int megabytes) {
         const std::string key = std::to_string(megabytes) + "mb";
         if (!m_files.count(key))
-            m_files[key] = write(key, makeBenchBodies(static_cast<std::size_t>(megabytes) << 20), 0);
+            m_files[key] =
+                write(key, makeBenchBodies(static_cast<std::size_t>(megabytes) << 20), 0);
         return m_files[key];
     }
     // A document of exactly `entries` entries.
@@ -51,7 +52,8 @@ public:
         const std::string key = std::to_string(megabytes) + "mb-one-line";
         if (!m_files.count(key)) {
             std::string line;
-            for (const std::string& body : makeBenchBodies(static_cast<std::size_t>(megabytes) << 20))
+            for (const std::string& body :
+                 makeBenchBodies(static_cast<std::size_t>(megabytes) << 20))
                 for (const char c : body)
                     line.push_back(c == '\r' || c == '\n' ? ' ' : c);
             line += "\r\n"; // the body's line end; the empty line follows
@@ -81,7 +83,8 @@ public:
 
 private:
     BenchFiles() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "folimar-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "folimar-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a temporary folder");
         m_dir = pattern;

@@ -30,7 +30,8 @@ public:
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
-            const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            const double ms =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
             if (run.aggregate_name == "median" || !m_ms.count(name))
                 m_ms[name] = ms;
         }
@@ -114,8 +115,9 @@ int runBenchmarksWithRatios(int argc, char** argv) {
         const double one = at.at("1 MB");
         const double ten = at.at("10 MB");
         const double hundred = at.at("100 MB");
-        std::printf("| %s | %s | %s | %s | %.1f × | %.1f × |\n", operation.c_str(), figure(one).c_str(),
-                    figure(ten).c_str(), figure(hundred).c_str(), ten / one, hundred / ten);
+        std::printf("| %s | %s | %s | %s | %.1f × | %.1f × |\n", operation.c_str(),
+                    figure(one).c_str(), figure(ten).c_str(), figure(hundred).c_str(), ten / one,
+                    hundred / ten);
     }
     std::fflush(stdout);
     return 0;

@@ -89,8 +89,10 @@ void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
     constexpr std::size_t kLarge = std::size_t{2} << 20;
     const std::size_t mapped = (size + 1 + 2 * kLarge) & ~(kLarge - 1);
     for (auto _ : state) {
-        void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        char* fresh = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLarge - 1) & ~(kLarge - 1));
+        void* raw =
+            ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        char* fresh = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(raw) + kLarge - 1) &
+                                              ~(kLarge - 1));
         ::madvise(fresh, mapped - kLarge, MADV_HUGEPAGE);
         const std::size_t done = readWholeInto(path, fresh, size + 1);
         benchmark::DoNotOptimize(fresh[done / 2]);
@@ -191,8 +193,12 @@ void saveBench(benchmark::State& state, std::size_t editEvery) {
     setBytes(state, path);
 }
 
-void BM_WriteMemoFile(benchmark::State& state) { saveBench(state, 0); }
-void BM_WriteMemoFileEditedEvery100(benchmark::State& state) { saveBench(state, 100); }
+void BM_WriteMemoFile(benchmark::State& state) {
+    saveBench(state, 0);
+}
+void BM_WriteMemoFileEditedEvery100(benchmark::State& state) {
+    saveBench(state, 100);
+}
 
 // One entry stored into, and the first removed from, a document of 270,000 entries.
 constexpr std::size_t kEntries = 270000;
@@ -224,10 +230,13 @@ void BM_DeleteFirstEntry(benchmark::State& state) {
 const bool kRatios = [] {
     for (const int mb : kBenchSizesMb) {
         const std::string size = std::to_string(mb) + " MB";
-        addBenchRatio({"read + parse", size, withSize("BM_ReadAndParse", mb), withSize("BM_Baseline_CatRead", mb), 2.0});
+        addBenchRatio({"read + parse", size, withSize("BM_ReadAndParse", mb),
+                       withSize("BM_Baseline_CatRead", mb), 2.0});
         addBenchRatio({"(the least a private copy costs: read into fresh memory)", size,
-                       withSize("BM_Floor_ReadIntoFreshMemory", mb), withSize("BM_Baseline_CatRead", mb), 2.0});
-        addBenchRatio({"(the same on 2 MB pages)", size, withSize("BM_Floor_ReadIntoFreshLargePages", mb),
+                       withSize("BM_Floor_ReadIntoFreshMemory", mb),
+                       withSize("BM_Baseline_CatRead", mb), 2.0});
+        addBenchRatio({"(the same on 2 MB pages)", size,
+                       withSize("BM_Floor_ReadIntoFreshLargePages", mb),
                        withSize("BM_Baseline_CatRead", mb), 2.0});
         addBenchRatio({"(read + parse beside that least)", size, withSize("BM_ReadAndParse", mb),
                        withSize("BM_Floor_ReadIntoFreshMemory", mb), 2.0});
@@ -235,11 +244,13 @@ const bool kRatios = [] {
                        withSize("BM_Baseline_CatRead", mb), 0.2});
         addBenchRatio({"save (fsync included)", size, withSize("BM_WriteMemoFile", mb),
                        withSize("BM_Baseline_WriteAndFsync", mb), 1.5});
-        addBenchRatio({"save, every 100th entry edited", size, withSize("BM_WriteMemoFileEditedEvery100", mb),
+        addBenchRatio({"save, every 100th entry edited", size,
+                       withSize("BM_WriteMemoFileEditedEvery100", mb),
                        withSize("BM_Baseline_WriteAndFsync", mb), 1.5});
     }
     addBenchRatio({"store one entry (document)", "270,000 entries", "BM_StoreOneEntry", "", 5.0});
-    addBenchRatio({"delete the first entry (document)", "270,000 entries", "BM_DeleteFirstEntry", "", 5.0});
+    addBenchRatio(
+        {"delete the first entry (document)", "270,000 entries", "BM_DeleteFirstEntry", "", 5.0});
     return true;
 }();
 

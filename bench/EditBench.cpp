@@ -20,9 +20,18 @@ constexpr std::size_t kEntryBytes = 10u << 20;
 const std::string& entry() {
     static const std::string bytes = [] {
         static const char* const kWords[] = {
-            "memo",     "\x83\x81\x83\x82", "\x93\xFA\x96\x7B\x8C\xEA", "\x95\x5C",
-            "2024",     "\xED\x40",         "\x8A\xBF\x8E\x9A",         "TODO:",
-            "\x81\x40", "a,b,c",            "\x80",                     "\x82\xA0\x82\xA2",
+            "memo",
+            "\x83\x81\x83\x82",
+            "\x93\xFA\x96\x7B\x8C\xEA",
+            "\x95\x5C",
+            "2024",
+            "\xED\x40",
+            "\x8A\xBF\x8E\x9A",
+            "TODO:",
+            "\x81\x40",
+            "a,b,c",
+            "\x80",
+            "\x82\xA0\x82\xA2",
         };
         std::mt19937 random(932);
         std::string text;

@@ -96,8 +96,12 @@ void searchEntries(benchmark::State& state, bool matchCase) {
     setBytes(state);
 }
 
-void BM_Search_MatchCase(benchmark::State& state) { searchEntries(state, true); }
-void BM_Search_Folded(benchmark::State& state) { searchEntries(state, false); }
+void BM_Search_MatchCase(benchmark::State& state) {
+    searchEntries(state, true);
+}
+void BM_Search_Folded(benchmark::State& state) {
+    searchEntries(state, false);
+}
 
 // Within 2 times memmem over the same bytes, and within 4 times for a needle whose
 // character has several codes.
@@ -106,7 +110,8 @@ const bool kRatios = [] {
         const double target = i < kFirstWithDuplicates ? 2.0 : 4.0;
         const std::string baseline = "BM_Search_Baseline_Memmem/" + std::to_string(i);
         for (const char* kind : {"MatchCase", "Folded"})
-            addBenchRatio({std::string("find, no hit (") + (kind[0] == 'M' ? "match case" : "folded") +
+            addBenchRatio({std::string("find, no hit (") +
+                               (kind[0] == 'M' ? "match case" : "folded") +
                                "): " + kNeedles[i].name,
                            "100 MB", std::string("BM_Search_") + kind + "/" + std::to_string(i),
                            baseline, target});
@@ -115,8 +120,11 @@ const bool kRatios = [] {
 }();
 
 void searchRuns(benchmark::internal::Benchmark* b) {
-    b->DenseRange(0, kNeedleCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime()
-        ->Repetitions(5)->ReportAggregatesOnly(true);
+    b->DenseRange(0, kNeedleCount - 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
 }
 
 } // namespace

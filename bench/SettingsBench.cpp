@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::size_t kBulkBytes = 100u << 20;
 
-const char* const kFontKeys[] = {"ListFont",      "ListSize",      "ListStyle",    "MemoFont",
-                                 "MemoSize",      "MemoStyle",     "ListFontColor", "ListBackColor",
+const char* const kFontKeys[] = {"ListFont",      "ListSize",     "ListStyle",     "MemoFont",
+                                 "MemoSize",      "MemoStyle",    "ListFontColor", "ListBackColor",
                                  "MemoFontColor", "MemoBackColor"};
 
 std::string bulkLines(std::size_t bytes) {
@@ -96,7 +96,8 @@ void BM_HistoryRebuildWithChange(benchmark::State& state) {
     FileIo::replaceAtomically(folder.file(), settingsFile(state.range(0) != 0));
     bool other = false;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(HistoryList(folder.file()).update(other ? "/memo/a.txt" : "/memo/b.txt"));
+        benchmark::DoNotOptimize(
+            HistoryList(folder.file()).update(other ? "/memo/a.txt" : "/memo/b.txt"));
         other = !other;
     }
 }

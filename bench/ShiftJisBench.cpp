@@ -133,4 +133,4 @@ void BM_ShiftJis_EncodeAscii(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftJis_EncodeAscii)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

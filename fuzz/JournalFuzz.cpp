@@ -7,6 +7,7 @@
 #include "document/MemoDocument.h"
 #include "recovery/JournalFormat.h"
 #include "recovery/JournalReplay.h"
+#include "scramble/Scramble.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,9 @@ const std::string kFileText = "Alpha\r\nfirst body\r\n\r\nBeta\r\nsecond\r\n\r\n
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const std::string_view key = data[0] & 1 ? "Hkx" : "";
+    JournalFormat::Scrambler key;
+    if (data[0] & 1)
+        key = [](std::string_view text) { return Scramble(text, "Hkx"); };
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (data[0] & 2) {
         std::size_t pos = JournalFormat::openingSize;

@@ -27,8 +27,8 @@ struct Key {
 // Names that match each other without regard to letter case, and double-byte names
 // whose trail bytes look like letters.
 const Key kKeys[] = {
-    {"Form", "Top"},    {"FORM", "top"},       {"form", "Left"},       {"History", "File0"},
-    {"History", "File1"}, {"\x83\x41", "k"},   {"\x83\x61", "k"},      {"Font", "\x83\x41"},
+    {"Form", "Top"},      {"FORM", "top"},        {"form", "Left"},  {"History", "File0"},
+    {"History", "File1"}, {"\x83\x41", "k"},      {"\x83\x61", "k"}, {"Font", "\x83\x41"},
     {"Font", "\x83\x61"}, {"Option", "PathName"}, {"Other", "Top"},
 };
 constexpr std::size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
@@ -54,7 +54,8 @@ bool sameName(std::string_view a, std::string_view b) {
 const fs::path& scratchFile() {
     // Memory-backed where there is such a folder: a replace syncs the file.
     static const fs::path file = [] {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         static const fs::path folder = base / ("folimar-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(folder);
         std::atexit([] {
@@ -72,16 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = std::min(input.find('\0'), input.size());
     const std::string_view file = input.substr(0, split);
-    const std::string_view value = split < input.size() ? input.substr(split + 1) : std::string_view();
-    const Key& written = kKeys[value.empty() ? 0 : static_cast<unsigned char>(value[0]) % kKeyCount];
-    const Key& watched = kKeys[(value.size() < 2 ? size : static_cast<unsigned char>(value[1])) % kKeyCount];
+    const std::string_view value =
+        split < input.size() ? input.substr(split + 1) : std::string_view();
+    const Key& written =
+        kKeys[value.empty() ? 0 : static_cast<unsigned char>(value[0]) % kKeyCount];
+    const Key& watched =
+        kKeys[(value.size() < 2 ? size : static_cast<unsigned char>(value[1])) % kKeyCount];
 
     const fs::path& path = scratchFile();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(file.data(), static_cast<std::streamsize>(file.size()));
     }
-    const std::string watchedBefore = IniFile(path).readString(watched.section, watched.key, "(none)");
+    const std::string watchedBefore =
+        IniFile(path).readString(watched.section, watched.key, "(none)");
     IniFile ini(path);
     try {
         ini.writeString(written.section, written.key, value);
@@ -90,15 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // A value is one line, and the reader returns at most 1,023 bytes of it.
-    const bool storable = value.find_first_of("\r\n") == std::string_view::npos && value.size() <= 1023;
+    const bool storable =
+        value.find_first_of("\r\n") == std::string_view::npos && value.size() <= 1023;
     if (storable) {
         if (IniFile(path).readString(written.section, written.key, "(none)") != value)
             std::abort();
         // The object that wrote reads the same as a fresh one.
         if (ini.readString(written.section, written.key, "(none)") != value)
             std::abort();
-        const bool sameKey = sameName(written.section, watched.section) && sameName(written.key, watched.key);
-        if (!sameKey && IniFile(path).readString(watched.section, watched.key, "(none)") != watchedBefore)
+        const bool sameKey =
+            sameName(written.section, watched.section) && sameName(written.key, watched.key);
+        if (!sameKey &&
+            IniFile(path).readString(watched.section, watched.key, "(none)") != watchedBefore)
             std::abort();
     }
     return 0;

@@ -50,3 +50,24 @@ add_test(NAME Metainfo.PassesAppstreamValidate
                  ${CMAKE_SOURCE_DIR}/resources/linux/${FOLIMAR_APP_ID}.metainfo.xml)
 set_tests_properties(Metainfo.PassesAppstreamValidate PROPERTIES
                      FAIL_REGULAR_EXPRESSION "[0-9]+ warning|error")
+
+# The folders' layers: each file includes only from its own folder and those below.
+add_test(NAME Layers.IncludeOnlyDownward
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -P ${CMAKE_SOURCE_DIR}/tools/CheckLayers.cmake)
+
+
+# Every source file as .clang-format has it. One version formats the tree, so that
+# two developers' formatters do not fight over it.
+find_program(FOLIMAR_CLANG_FORMAT NAMES clang-format-19)
+file(GLOB_RECURSE FOLIMAR_FORMATTED_SOURCES CONFIGURE_DEPENDS
+     src/*.h src/*.cpp tests/*.h tests/*.cpp bench/*.h bench/*.cpp fuzz/*.cpp tools/*.cpp)
+if(FOLIMAR_CLANG_FORMAT)
+    add_test(NAME Format.ClangFormat
+             COMMAND ${FOLIMAR_CLANG_FORMAT} --dry-run -Werror ${FOLIMAR_FORMATTED_SOURCES}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+else()
+    add_test(NAME Format.ClangFormat
+             COMMAND ${CMAKE_COMMAND} -E echo "clang-format-19 is missing: scripts/install-deps test")
+    set_tests_properties(Format.ClangFormat PROPERTIES WILL_FAIL ON)
+endif()

@@ -10,7 +10,7 @@
 
 #include "app/UMain.h"
 #include "editing/TitleListView.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "recovery/RecoveryCommands.h"
 #include "support/FakeUiServices.h"
 

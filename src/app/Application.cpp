@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -8,8 +8,8 @@
 #include <QTranslator>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 void Application::installTranslations(QApplication& app) {

@@ -11,11 +11,21 @@ const char* themeName(const QString& name) {
         const char* ours;
         const char* theme;
     } names[] = {
-        {"new", "document-new"},       {"open", "document-open"},   {"save", "document-save"},
-        {"listnew", "list-add"},       {"listadd", "go-down"},      {"listcancel", "edit-undo"},
-        {"listdel", "list-remove"},    {"cut", "edit-cut"},         {"copy", "edit-copy"},
-        {"paste", "edit-paste"},       {"find", "edit-find"},       {"findnext", "go-next"},
-        {"settings", "preferences-system"}, {"help", "help-contents"}, {"about", "help-about"},
+        {"new", "document-new"},
+        {"open", "document-open"},
+        {"save", "document-save"},
+        {"listnew", "list-add"},
+        {"listadd", "go-down"},
+        {"listcancel", "edit-undo"},
+        {"listdel", "list-remove"},
+        {"cut", "edit-cut"},
+        {"copy", "edit-copy"},
+        {"paste", "edit-paste"},
+        {"find", "edit-find"},
+        {"findnext", "go-next"},
+        {"settings", "preferences-system"},
+        {"help", "help-contents"},
+        {"about", "help-about"},
         {"exit", "application-exit"},
     };
     for (const auto& n : names)

@@ -11,16 +11,23 @@ namespace {
 // QGuiApplication's, QApplication's and the X11 platform's own options, as they document
 // them: QApplication takes them out of the command line itself.
 const QSet<QString>& toolkitOptionsWithValue() {
-    static const QSet<QString> names = {
-        QStringLiteral("platform"),     QStringLiteral("platformpluginpath"),
-        QStringLiteral("platformtheme"), QStringLiteral("plugin"),
-        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
-        QStringLiteral("qwindowtitle"), QStringLiteral("session"),
-        QStringLiteral("style"),        QStringLiteral("stylesheet"),
-        QStringLiteral("display"),      QStringLiteral("geometry"),
-        QStringLiteral("title"),        QStringLiteral("icon"),
-        QStringLiteral("name"),         QStringLiteral("visual"),
-        QStringLiteral("qmljsdebugger")};
+    static const QSet<QString> names = {QStringLiteral("platform"),
+                                        QStringLiteral("platformpluginpath"),
+                                        QStringLiteral("platformtheme"),
+                                        QStringLiteral("plugin"),
+                                        QStringLiteral("qwindowgeometry"),
+                                        QStringLiteral("qwindowicon"),
+                                        QStringLiteral("qwindowtitle"),
+                                        QStringLiteral("session"),
+                                        QStringLiteral("style"),
+                                        QStringLiteral("stylesheet"),
+                                        QStringLiteral("display"),
+                                        QStringLiteral("geometry"),
+                                        QStringLiteral("title"),
+                                        QStringLiteral("icon"),
+                                        QStringLiteral("name"),
+                                        QStringLiteral("visual"),
+                                        QStringLiteral("qmljsdebugger")};
     return names;
 }
 
@@ -32,19 +39,18 @@ const QSet<QString>& toolkitFlags() {
 }
 
 QString helpText(const QString& program) {
-    return QStringLiteral(
-               "使い方: %1 [オプション] [ファイル]\n"
-               "\n"
-               "メモファイルを開いて Folimar を起動します。ファイルを指定しなければ、\n"
-               "データ追加モードで起動します。2つ目以降のファイルは使いません。\n"
-               "\n"
-               "オプション:\n"
-               "  -h, --help     この説明を表示して終了します\n"
-               "  -v, --version  バージョンを表示して終了します\n"
-               "  --             これより後ろはオプションではなくファイル名です\n"
-               "                 (\"-\" で始まる名前のファイルを開くときに使います)\n"
-               "\n"
-               "-platform、-style など Qt の標準オプションも使えます。\n")
+    return QStringLiteral("使い方: %1 [オプション] [ファイル]\n"
+                          "\n"
+                          "メモファイルを開いて Folimar を起動します。ファイルを指定しなければ、\n"
+                          "データ追加モードで起動します。2つ目以降のファイルは使いません。\n"
+                          "\n"
+                          "オプション:\n"
+                          "  -h, --help     この説明を表示して終了します\n"
+                          "  -v, --version  バージョンを表示して終了します\n"
+                          "  --             これより後ろはオプションではなくファイル名です\n"
+                          "                 (\"-\" で始まる名前のファイルを開くときに使います)\n"
+                          "\n"
+                          "-platform、-style など Qt の標準オプションも使えます。\n")
         .arg(program);
 }
 
@@ -103,14 +109,16 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& prog
             QString written = QStringLiteral("-") + unknown.first();
             for (const QString& argument : own.mid(1))
                 if (argument.startsWith(QLatin1Char('-')) &&
-                    QString(argument).remove(0, argument.startsWith(QLatin1String("--")) ? 2 : 1)
+                    QString(argument)
+                            .remove(0, argument.startsWith(QLatin1String("--")) ? 2 : 1)
                             .section(QLatin1Char('='), 0, 0) == unknown.first()) {
                     written = argument;
                     break;
                 }
             problem = QStringLiteral("不明なオプションです: %1").arg(written);
         } else {
-            problem = QStringLiteral("オプションの指定が正しくありません: %1").arg(parser.errorText());
+            problem =
+                QStringLiteral("オプションの指定が正しくありません: %1").arg(parser.errorText());
         }
         result.text = QStringLiteral("%1: %2\n使い方は %1 --help で表示されます。\n")
                           .arg(programName, problem);

@@ -15,14 +15,24 @@ using Place = Menu::Place;
 using Refresh = CommandTable::Refresh;
 using Mode = TMainFm::Mode;
 
-bool inBrowseMode(const TMainFm& w) { return w.EditMode == Mode::Browse; }
-bool inAddMode(const TMainFm& w) { return w.EditMode == Mode::Add; }
+bool inBrowseMode(const TMainFm& w) {
+    return w.EditMode == Mode::Browse;
+}
+bool inAddMode(const TMainFm& w) {
+    return w.EditMode == Mode::Add;
+}
 bool entrySelected(const TMainFm& w) {
     return w.EditMode == Mode::Browse && w.selectedIndex() >= 0;
 }
-bool targetHasSelection(const TMainFm& w) { return w.targetEditor()->textCursor().hasSelection(); }
-bool targetHasText(const TMainFm& w) { return !w.targetEditor()->document()->isEmpty(); }
-bool clipboardHasText(const TMainFm&) { return TMainFm::clipboardHasText(); }
+bool targetHasSelection(const TMainFm& w) {
+    return w.targetEditor()->textCursor().hasSelection();
+}
+bool targetHasText(const TMainFm& w) {
+    return !w.targetEditor()->document()->isEmpty();
+}
+bool clipboardHasText(const TMainFm&) {
+    return TMainFm::clipboardHasText();
+}
 
 // clang-format off
 const Menu kMenus[] = {
@@ -163,11 +173,15 @@ const Command kCommands[] = {
 
 } // namespace
 
-std::span<const Menu> CommandTable::menus() { return kMenus; }
+std::span<const Menu> CommandTable::menus() {
+    return kMenus;
+}
 
-std::span<const Command> CommandTable::commands() { return kCommands; }
+std::span<const Command> CommandTable::commands() {
+    return kCommands;
+}
 
-const Menu& CommandTable::menu(QMenu* TMainFm::*field) {
+const Menu& CommandTable::menu(QMenu* TMainFm::* field) {
     for (const Menu& m : kMenus)
         if (m.field == field)
             return m;

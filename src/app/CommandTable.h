@@ -29,27 +29,27 @@ public:
 
     struct Menu {
         enum class Place { MenuBar, Submenu, Popup };
-        QMenu* TMainFm::*field;
+        QMenu* TMainFm::* field;
         const char* name;
         Place place;
         const char* caption = "";
         const char* hint = "";
-        QMenu* TMainFm::*parent = nullptr;     // a submenu's menu; it goes in with its first item
+        QMenu* TMainFm::* parent = nullptr;    // a submenu's menu; it goes in with its first item
         const char* separatorBefore = nullptr; // a submenu's separator in its parent
         Handler onOpen = nullptr;              // runs each time before the menu shows
     };
 
     struct MenuItem {
-        QAction* TMainFm::*field = nullptr; // nullptr: the command has no menu item
+        QAction* TMainFm::* field = nullptr; // nullptr: the command has no menu item
         const char* name = "";
-        QMenu* TMainFm::*menu = nullptr;
+        QMenu* TMainFm::* menu = nullptr;
         const char* caption = "";
         const char* hint = "";
         const char* separatorBefore = nullptr; // a separator of this name goes before it
     };
 
     struct ToolButton {
-        QToolButton* TMainFm::*field = nullptr; // nullptr: no tool button
+        QToolButton* TMainFm::* field = nullptr; // nullptr: no tool button
         const char* name = "";
         const char* hint = "";
         const char* icon = "";
@@ -59,9 +59,9 @@ public:
     };
 
     struct PopupItem {
-        QAction* TMainFm::*field = nullptr; // nullptr: no pop-up item
+        QAction* TMainFm::* field = nullptr; // nullptr: no pop-up item
         const char* name = "";
-        QMenu* TMainFm::*menu = nullptr;
+        QMenu* TMainFm::* menu = nullptr;
         const char* caption = "";
         const char* separatorBefore = nullptr;
     };
@@ -87,5 +87,5 @@ public:
     // The menu bar's menus in order, then the submenus and the pop-up menus.
     static std::span<const Menu> menus();
     static std::span<const Command> commands();
-    static const Menu& menu(QMenu* TMainFm::*field);
+    static const Menu& menu(QMenu* TMainFm::* field);
 };

@@ -2,6 +2,7 @@
 
 #include "app/UMain.h"
 #include "editing/TitleListView.h"
+#include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
 
 QWidget* RecoveryWindow::window() {
@@ -28,11 +29,17 @@ const std::string& RecoveryWindow::addEditorBytes() const {
     return m_window.addEditorBytes();
 }
 
-std::string RecoveryWindow::scrambleFileKey() const {
+QPlainTextEdit* RecoveryWindow::addEditor() {
+    return m_window.REdit2;
+}
+
+JournalFormat::Scrambler RecoveryWindow::scrambler() const {
     ScrambleKeys keys = ScrambleKeys::load(m_window.options().settingsFile);
     // A key the scrambled commands would refuse still hides the journal's text.
-    return ScrambleKeys::isUsableFileKey(keys.fileKey) ? keys.fileKey
-                                                       : std::string(ScrambleKeys::fileKeyDefault);
+    std::string key = ScrambleKeys::isUsableFileKey(keys.fileKey)
+                          ? keys.fileKey
+                          : std::string(ScrambleKeys::fileKeyDefault);
+    return [key](std::string_view text) { return Scramble(text, key); };
 }
 
 void RecoveryWindow::changeEntries(const std::function<void()>& change) {
@@ -40,10 +47,7 @@ void RecoveryWindow::changeEntries(const std::function<void()>& change) {
 }
 
 void RecoveryWindow::startNewDocument() {
-    MemoDocument& doc = m_window.document();
-    if (doc.hasFileLines())
-        doc.emptyFileLines();
-    m_window.newDocument();
+    m_window.M_NewClick();
 }
 
 void RecoveryWindow::showRecovered(std::string addText) {

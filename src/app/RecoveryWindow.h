@@ -15,7 +15,8 @@ public:
     QString fileName() const override;
     std::optional<FileStamp> diskStamp() const override;
     const std::string& addEditorBytes() const override;
-    std::string scrambleFileKey() const override;
+    QPlainTextEdit* addEditor() override;
+    JournalFormat::Scrambler scrambler() const override;
     void changeEntries(const std::function<void()>& change) override;
     void startNewDocument() override;
     void showRecovered(std::string addText) override;

@@ -3,8 +3,8 @@
 #include "app/ButtonIcons.h"
 #include "app/ProjectInfo.h"
 #include "app/UMain.h"
-#include "platform/DesignLayout.h"
-#include "platform/WindowPlacement.h"
+#include "gui/DesignLayout.h"
+#include "gui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -29,8 +29,8 @@ QLabel* makeLink(QWidget* parent, const char* name, const QString& text, const Q
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<a href=\"#\" style=\"color:#0000ff;\">%1</a>")
-                       .arg(text.toHtmlEscaped()));
+    label->setText(
+        QStringLiteral("<a href=\"#\" style=\"color:#0000ff;\">%1</a>").arg(text.toHtmlEscaped()));
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);
     label->setCursor(Qt::PointingHandCursor);
@@ -65,8 +65,9 @@ TAboutFm::TAboutFm(TMainFm* mainFm) : QDialog(mainFm), m_mainFm(mainFm) {
     Label1->setFont(design.font(kDesignFamily, 29, true));
     Label3 = makeLabel(Panel1, "Label3", QStringLiteral("Ver1.3"));
     Label3->setFont(design.font(kDesignFamily, 21, true));
-    LblName = makeLink(Panel1, "LblName", QString::fromUtf8(ProjectInfo::makerName),
-                       QStringLiteral("%1にメールを送ります").arg(QString::fromUtf8(ProjectInfo::makerName)));
+    LblName = makeLink(
+        Panel1, "LblName", QString::fromUtf8(ProjectInfo::makerName),
+        QStringLiteral("%1にメールを送ります").arg(QString::fromUtf8(ProjectInfo::makerName)));
     Label5 = makeLabel(Panel1, "Label5", QStringLiteral("HomePage"));
     Label5->setFont(design.font(kDesignFamily, 13, true));
     LblHomePage = makeLink(Panel1, "LblHomePage", QString::fromUtf8(ProjectInfo::homePageName),
@@ -105,7 +106,9 @@ void TAboutFm::FormShow() {
     WindowPlacement::centreOn(m_mainFm, this);
 }
 
-void TAboutFm::Button1Click() { accept(); }
+void TAboutFm::Button1Click() {
+    accept();
+}
 
 // Whether a mail program or a browser answered is not reported: the box stays open.
 void TAboutFm::LblNameClick() {

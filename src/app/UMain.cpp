@@ -6,9 +6,9 @@
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
+#include "gui/QtAccessibility.h"
+#include "gui/QtText.h"
 #include "platform/IoError.h"
-#include "platform/QtAccessibility.h"
-#include "platform/QtText.h"
 #include "recovery/RecoveryCommands.h"
 
 #include <QAction>
@@ -53,7 +53,8 @@ bool isFileNotFound(const std::exception_ptr& failure) {
 } // namespace
 
 TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
-    : QMainWindow(parent), m_ui(ui), m_options(std::move(options)) {
+    : QMainWindow(parent), m_files(*this), FileName(m_files.fileName()), m_ui(ui),
+      m_options(std::move(options)) {
     setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("Folimar"));
     move(192, 108);
@@ -322,6 +323,7 @@ void TMainFm::buildCommands() {
     M_Bar1 = M_ROpen->findChild<QAction*>(QStringLiteral("M_Bar1"));
     HistMenus = {HistMenu0, HistMenu1, HistMenu2, HistMenu3, HistMenu4,
                  HistMenu5, HistMenu6, HistMenu7, HistMenu8, HistMenu9};
+    m_history.setMenu({M_ROpen, M_Bar1, HisMenDelete, HistMenus});
 }
 
 void TMainFm::runCommand(CommandTable::Handler handler) {
@@ -412,13 +414,13 @@ void TMainFm::FormCreate() {
     UpdateModeControls();
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    showEntryCount();
 }
 
 void TMainFm::openStartupFile(const QString& fileName) {
     std::exception_ptr failure;
     try {
-        loadDocument(fileName);
+        m_files.loadDocument(fileName);
         EditMode = Mode::Browse;
     } catch (...) {
         // The window still opens usable: an empty document in add mode.
@@ -428,10 +430,8 @@ void TMainFm::openStartupFile(const QString& fileName) {
         // that is there but could not be read (no permission, a pipe, too large)
         // must never be replaced by the empty document: without a name, Save asks
         // for one.
-        if (isFileNotFound(failure)) {
-            FileName = fileName;
-            setDiskState(fileName, std::nullopt);
-        }
+        if (isFileNotFound(failure))
+            m_files.showDocument(fileName, std::nullopt, Shown::Written, std::nullopt);
     }
     if (!FileName.isEmpty())
         SetNameFirstTitle();
@@ -439,7 +439,7 @@ void TMainFm::openStartupFile(const QString& fileName) {
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
 
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+    showEntryCount();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -550,17 +550,6 @@ void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
 // ---------------------------------------------------------------------------
 // Window titles
 
-QString TMainFm::fileNamePart(const QString& path) {
-#ifdef _WIN32
-    const qsizetype cut =
-        std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
-                  path.lastIndexOf(QLatin1Char(':'))});
-#else
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-#endif
-    return path.mid(cut + 1);
-}
-
 void TMainFm::SetNameFirstTitle() {
     const QString shown =
         BarTitleMode == QLatin1String("ShowPath") ? FileName : fileNamePart(FileName);
@@ -571,6 +560,33 @@ void TMainFm::SetPathFirstTitle() {
     const QString shown =
         BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName) : FileName;
     setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
+}
+
+void TMainFm::showFileTitle(Title title) {
+    if (title == Title::NameFirst)
+        SetNameFirstTitle();
+    else
+        SetPathFirstTitle();
+}
+
+void TMainFm::showPlainTitle() {
+    setWindowTitle(QStringLiteral("Folimar"));
+}
+
+// ---------------------------------------------------------------------------
+// What the command classes ask of the window
+
+void TMainFm::setMode(Mode mode) {
+    EditMode = mode;
+    UpdateModeControls();
+}
+
+void TMainFm::showEntryCount() {
+    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+}
+
+bool TMainFm::typedButNotStored() const {
+    return EditMode == Mode::Add && !REdit2->document()->isEmpty();
 }
 
 // ---------------------------------------------------------------------------
@@ -651,4 +667,15 @@ void TMainFm::closeEvent(QCloseEvent* event) {
 
 bool TMainFm::IsModified() const {
     return m_document.IsModified();
+}
+
+bool TMainFm::FormClose() {
+    if (!m_files.close())
+        return false;
+    m_recovery->documentClosed();
+    return true;
+}
+
+void TMainFm::documentMatchesFile(Shown shown) {
+    m_recovery->documentMatchesFile(shown == Shown::Read);
 }

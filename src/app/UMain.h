@@ -3,9 +3,14 @@
 #include "app/CommandTable.h"
 #include "document/MemoDocument.h"
 #include "editing/EditorPart.h"
-#include "editing/ProgramChange.h"
-#include "platform/FileIo.h"
-#include "platform/UiServices.h"
+#include "files/FileCommands.h"
+#include "files/HistoryCommands.h"
+#include "gui/MainFmOptions.h"
+#include "gui/MainWindowInterface.h"
+#include "gui/ProgramChange.h"
+#include "gui/QtText.h"
+#include "gui/UiServices.h"
+#include "scramble/ScrambleCommands.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -40,26 +45,17 @@ class TitleListView;
 class RecoveryCommands;
 class RecoveryWindow;
 
-// What the creator of the main window hands it.
-struct MainFmOptions {
-    QStringList arguments;                // command-line arguments, program name excluded
-    std::filesystem::path settingsFile;   // rule A: every setting but the history
-    std::filesystem::path historyFile;    // rule B: the history
-    std::filesystem::path helpNote;       // Help.flm, as the help message names it
-    std::optional<QSize> screenSize;      // tests fix the primary screen's size
-    std::filesystem::path recoveryFolder; // the journals; empty: the usual place
-};
-
 // The main window: title list, editors, menus, tool bar and status bar, and every
-// command of the program. Its handlers are defined in the folder of their subsystem.
-class TMainFm : public QMainWindow {
+// command of the program. Its handlers are one-line forwarders to the command classes
+// of the subsystems, which see the window only through MainWindowInterface.
+class TMainFm : public QMainWindow, private MainWindowInterface {
     Q_OBJECT
 public:
     TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent = nullptr);
     ~TMainFm() override;
 
     // The two modes; UpdateModeControls sets the controls after them.
-    enum class Mode { Browse = 0, Add = 1 };
+    using Mode = MainWindowInterface::Mode;
 
     // ---- application shell (app/UMain.cpp) ----
     void FormCreate();
@@ -70,7 +66,7 @@ public:
     void ShowHintText(const QString& hint);
     void SetNameFirstTitle();
     void SetPathFirstTitle();
-    static QString fileNamePart(const QString& path);
+    static QString fileNamePart(const QString& path) { return ::fileNamePart(path); }
     // The other windows, created after this one (SetFm, AboutFm, then PathFm).
     void setDialogs(TSetFm* setFm, TAboutFm* aboutFm);
 
@@ -85,7 +81,7 @@ public:
     void setCommandSpy(CommandSpy spy) { m_commandSpy = std::move(spy); }
     QString statusText(int panel) const;
     int statusPanelWidth(int panel) const;
-    QLabel* statusPanel(int panel) const;
+    QLabel* statusPanel(int panel) const override;
 
     // ---- view, settings, help and exit (app/ViewCommands.cpp) ----
     void M_ToolClick();
@@ -97,7 +93,7 @@ public:
     void M_ExitClick();
 
     // ---- memo document ----
-    MemoDocument& document() { return m_document; }
+    MemoDocument& document() override { return m_document; }
     const MemoDocument& document() const { return m_document; }
     bool IsModified() const;
 
@@ -117,7 +113,7 @@ public:
     void M_ListCancelClick();
     void M_ListDelClick();
     void M_ListClick();
-    int selectedIndex() const;
+    int selectedIndex() const override;
     void selectEntry(int index); // as the user would, running ListBox1Click
     static QString deleteQuestion(std::string_view title);
     // The bytes of the text typed into the add editor, as they will be stored.
@@ -139,52 +135,20 @@ public:
     void M_SellectAllClick();
     void M_WordwrapClick();
 
-    // ---- file commands (files/FileCommands.cpp) ----
-    void M_NewClick();
-    // What New does once it may discard the document.
-    void newDocument();
-    void M_OpenClick();
-    void M_SaveClick();
-    void M_SaveAsClick();
-    void ReloadFile();
-    // The unsaved-changes prompt when the document is modified or text typed in add
-    // mode is not stored yet; false: the command ends (Cancel, or a Yes that did not
-    // save). Yes stores the typed text first.
-    bool askUnsavedChanges();
-    // false: the window stays open.
+    // ---- file commands (files/FileCommands) ----
+    void M_NewClick() { m_files.newDocument(); }
+    void M_OpenClick() { m_files.open(); }
+    void M_SaveClick() { m_files.save(); }
+    void M_SaveAsClick() { m_files.saveAs(); }
+    void ReloadFile() { m_files.reload(); }
+    // Closing that saves or discards ends the recovery journal too.
     bool FormClose();
-    // Writes to FileName (save as when there is none); false when nothing was written.
-    bool saveDocument();
-    bool saveDocumentAs();
-    static QString memoFilter();
-    // The full path of a file named relative to the working folder; FileName always
-    // holds one, so the history reopens the same file from anywhere.
-    static QString fullPath(const QString& fileName);
-    // The last path component ends in ".ang", letter case as it stands.
-    static bool hasScrambledExtension(const QString& fileName);
-    // The file the document was last read from or written to, as it was then (no
-    // stamp: there was no file by that name). Every read or write of the document
-    // records it here; a save over that same file asks first when the file has changed
-    // on disk since. Any other name is saved without asking.
-    void setDiskState(const QString& fileName, std::optional<FileStamp> stamp);
-    std::optional<FileStamp> diskStamp() const { return m_diskStamp; }
-    // Before a save to `fileName`: true when it may be written, false when the user
-    // declined to overwrite a file that changed on disk.
-    bool mayOverwrite(const QString& fileName);
-    // The save dialog, shown until a name is chosen that may be written: another file
-    // that exists is replaced only when the user answers Yes to the question (No, the
-    // default, shows the dialog again). The full path, or nullopt when cancelled.
-    std::optional<QString> chooseSaveName(UiServices::FileDialogState& dialog);
-    // Whether `fileName` names the document's own file (under any of its names).
-    bool isDocumentFile(const QString& fileName) const;
-    // A save to `fileName` failed: the error names the file and says that the save
-    // failed, with the reason below.
-    [[noreturn]] void failedSave(const QString& fileName, const IoError& failure);
+    static QString memoFilter() { return FileCommands::memoFilter(); }
 
-    // ---- history (files/HistoryCommands.cpp) ----
-    void M_FileClick();
-    void UpdateHistory();
-    void HistMenuClick(int slot);
+    // ---- history (files/HistoryCommands) ----
+    void M_FileClick() { m_history.update(); }
+    void UpdateHistory() { m_history.update(); }
+    void HistMenuClick(int slot) { m_history.reopen(slot); }
     void HistMenu0Click() { HistMenuClick(0); }
     void HistMenu1Click() { HistMenuClick(1); }
     void HistMenu2Click() { HistMenuClick(2); }
@@ -195,11 +159,11 @@ public:
     void HistMenu7Click() { HistMenuClick(7); }
     void HistMenu8Click() { HistMenuClick(8); }
     void HistMenu9Click() { HistMenuClick(9); }
-    void HisMenDeleteClick();
+    void HisMenDeleteClick() { m_history.clear(); }
 
-    // ---- scrambled files (scramble/ScrambleCommands.cpp) ----
-    void M_AngOpenClick();
-    void M_AngSaveClick();
+    // ---- scrambled files (scramble/ScrambleCommands) ----
+    void M_AngOpenClick() { m_scramble.open(); }
+    void M_AngSaveClick() { m_scramble.save(); }
 
     // ---- find (search/FindCommands.cpp) ----
     void M_FindStartClick();
@@ -210,16 +174,13 @@ public:
     // ---- settings (settings/SettingsCommands.cpp) ----
     void LoadSettings();
     void SaveFormGeometry();
-    const MainFmOptions& options() const { return m_options; }
+    const MainFmOptions& options() const override { return m_options; }
     // Height, width, top, left and list width by a start option; any other value
     // leaves the geometry as it is.
     void applyStartGeometry(const IniFile& settings, std::string_view startStyle);
 
-    // ---- recovery journal (recovery/RecoveryCommands.cpp) ----
-    RecoveryCommands& recovery() { return *m_recovery; }
-
     // The services the window's dialogs ask the user through.
-    UiServices& uiServices() { return m_ui; }
+    UiServices& uiServices() override { return m_ui; }
 
     // ---- controls (names as the window has always had them) ----
     QToolBar* ToolBar1 = nullptr;
@@ -308,16 +269,27 @@ public:
     // The sixteen tool buttons in order.
     std::array<QToolButton*, 16> toolButtons() const;
 
+    // ---- recovery journal (recovery/RecoveryCommands) ----
+    RecoveryCommands& recovery() { return *m_recovery; }
+    std::optional<FileStamp> diskStamp() const { return m_files.diskStamp(); }
+
     // ---- the other windows ----
     TSetFm* SetFm = nullptr;
     TAboutFm* AboutFm = nullptr;
 
+private:
+    // The command classes: each owns its subsystem's state.
+    FileCommands m_files;
+    HistoryCommands m_history{*this, m_files};
+    ScrambleCommands m_scramble{*this};
+
+public:
     // ---- window state ----
     QString BarTitleMode;
     Mode EditMode = Mode::Browse;
     int FindIndex = 0;
     std::array<QAction*, 10> HistMenus{};
-    QString FileName;
+    QString& FileName; // the file commands' own
     UiServices::FileDialogState OpenDialog1;
     UiServices::FileDialogState SaveDialog1;
 
@@ -341,28 +313,54 @@ private:
     bool isCommandShortcut(const QKeyEvent* key) const;
     // REdit shows entry `index`, or nothing (-1).
     void showInBrowseEditor(int index);
-    void clearBrowseEditor() { showInBrowseEditor(-1); }
+    void clearBrowseEditor() override { showInBrowseEditor(-1); }
     // REdit2 and the bytes typed there are emptied.
-    void clearAddEditor();
+    void clearAddEditor() override;
     void addEditorChange(int position, int removed, int added);
     // REdit's text stops being an entry's: what changes there is stored nowhere.
     void detachBrowseEditor();
-    // The prompt itself; Yes first stores the add editor's text when asked to.
-    bool answerUnsavedChanges(bool storeTypedText = false);
-    bool typedButNotStored() const;
-    // Reads and parses a memo file; on failure nothing of the document changes.
-    void loadDocument(const QString& fileName);
+    bool typedButNotStored() const override;
     // Start-up with a file: reads it, or leaves an empty document in add mode that is
     // saved to it.
     void openStartupFile(const QString& fileName);
     // Runs what start-up left for the window to be on screen.
     void finishStartup();
+    // ---- what the command classes ask of the window ----
+    QWidget* dialogParent() override { return this; }
+    Mode mode() const override { return EditMode; }
+    void setMode(Mode mode) override;
+    QPlainTextEdit* browseEditor() override { return REdit; }
+    QPlainTextEdit* addEditor() override { return REdit2; }
+    void showEntryCount() override;
+    void showFileTitle(Title title) override;
+    void showPlainTitle() override;
+    void storeTypedText() override { M_ListAddClick(); }
+    void startAdding() override { M_ListNewClick(); }
+    void cancelAdding() override { M_ListCancelClick(); }
+    void updateHistory() override { m_history.update(); }
+    void saveGeometry() override { SaveFormGeometry(); }
+    QString fileName() const override { return m_files.fileName(); }
+    bool askUnsavedChanges() override { return m_files.askUnsavedChanges(); }
+    void showDocument(const QString& fileName, std::optional<FileStamp> stamp, Shown shown,
+                      std::optional<Title> title) override {
+        m_files.showDocument(fileName, stamp, shown, title);
+    }
+    [[noreturn]] void failedSave(const QString& fileName, const IoError& failure) override {
+        m_files.failedSave(fileName, failure);
+    }
+    std::optional<QString> chooseSaveName(UiServices::FileDialogState& dialog) override {
+        return m_files.chooseSaveName(dialog);
+    }
+    bool mayOverwrite(const QString& fileName) override { return m_files.mayOverwrite(fileName); }
+    UiServices::FileDialogState& openDialog() override { return OpenDialog1; }
+    UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
+    void documentMatchesFile(Shown shown) override;
 
 public:
-    void setStatusText(int panel, const QString& text);
+    void setStatusText(int panel, const QString& text) override;
     // Runs a change of the entry list; the list's own selection signals are not user
     // selections, and the list has no selected entry afterwards.
-    void changeEntries(const std::function<void()>& change);
+    void changeEntries(const std::function<void()>& change) override;
 
 private:
     UiServices& m_ui;
@@ -384,9 +382,7 @@ private:
     ByteText m_detachedBytes; // what REdit shows when no entry is selected
     QString m_startupFile;    // read once the window is on screen
     bool m_startupScheduled = false;
-    std::string m_addBytes;               // what REdit2 shows
-    QString m_diskFileName;               // the file last read or written (setDiskState) ...
-    std::optional<FileStamp> m_diskStamp; // ... and its stamp then
+    std::string m_addBytes; // what REdit2 shows
     std::unique_ptr<RecoveryWindow> m_recoveryWindow;
     std::unique_ptr<RecoveryCommands> m_recovery;
 };

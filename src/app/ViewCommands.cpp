@@ -2,8 +2,8 @@
 #include "app/UMain.h"
 
 #include "app/TAboutFm.h"
-#include "platform/QtText.h"
-#include "platform/WindowZOrder.h"
+#include "gui/QtText.h"
+#include "gui/WindowZOrder.h"
 #include "settings/TSetFm.h"
 
 #include <QAction>
@@ -50,5 +50,6 @@ void TMainFm::M_AboutClick() {
         m_ui.execDialog(*AboutFm);
 }
 
-
-void TMainFm::M_ExitClick() { close(); }
+void TMainFm::M_ExitClick() {
+    close();
+}

@@ -5,9 +5,9 @@
 #include "app/ProjectInfo.h"
 #include "app/TAboutFm.h"
 #include "app/UMain.h"
-#include "platform/QtText.h"
-#include "platform/QtUiServices.h"
-#include "settings/ProgramPlace.h"
+#include "config/ProgramPlace.h"
+#include "gui/QtText.h"
+#include "gui/QtUiServices.h"
 #include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
 
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     }
     // The command line comes first: help, version and a wrong option need no display and
     // touch no setting.
-    const CommandLine commandLine = CommandLine::parse(
-        Application::documentArguments(argc, argv),
-        fromPath(std::filesystem::path(argv[0]).filename()));
+    const CommandLine commandLine =
+        CommandLine::parse(Application::documentArguments(argc, argv),
+                           fromPath(std::filesystem::path(argv[0]).filename()));
     switch (commandLine.action) {
     case CommandLine::Action::ShowHelp:
     case CommandLine::Action::ShowVersion:

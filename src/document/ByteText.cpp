@@ -22,7 +22,8 @@ void ByteText::replace(std::size_t offset, std::size_t count, std::string_view w
         // The first change: from here on the bytes are a string of its own.
         const std::string_view old = view();
         const std::string_view head = old.substr(0, offset);
-        const std::string_view tail = old.substr(offset).substr(std::min(count, old.size() - offset));
+        const std::string_view tail =
+            old.substr(offset).substr(std::min(count, old.size() - offset));
         std::string edited;
         edited.reserve(head.size() + with.size() + tail.size());
         edited.append(head).append(with).append(tail);
@@ -36,4 +37,6 @@ void ByteText::replace(std::size_t offset, std::size_t count, std::string_view w
     m_size = bytes.size();
 }
 
-std::ostream& operator<<(std::ostream& out, const ByteText& text) { return out << text.view(); }
+std::ostream& operator<<(std::ostream& out, const ByteText& text) {
+    return out << text.view();
+}

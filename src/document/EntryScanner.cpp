@@ -66,7 +66,8 @@ __attribute__((target("avx2"))) std::size_t scanAvx2(const char* p, std::size_t&
             _mm256_or_si256(_mm256_cmpeq_epi8(before, cr), _mm256_cmpeq_epi8(before, lf));
         const auto crs = static_cast<std::uint32_t>(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(here, cr), lineEndBefore)));
-        const auto eofs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, sub)));
+        const auto eofs =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(here, sub)));
         if ((crs | eofs) != 0) {
             if (const std::size_t end = visitBlock(p, j, crs, eofs, found); end != kNone)
                 return end;
@@ -106,7 +107,8 @@ std::size_t scanSse2(const char* p, std::size_t& j, std::size_t to, Found& found
     for (; j + 16 <= to; j += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j));
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j - 1));
-        const __m128i lineEndBefore = _mm_or_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(before, lf));
+        const __m128i lineEndBefore =
+            _mm_or_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(before, lf));
         const auto crs = static_cast<std::uint32_t>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, cr), lineEndBefore)));
         const auto eofs = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, sub)));

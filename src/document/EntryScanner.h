@@ -57,12 +57,12 @@ private:
     // in the cache.
     void addEntry(std::string_view text, std::size_t end, bool crLfAfter) {
         const std::string_view bytes = text.substr(m_entryStart, end - m_entryStart);
-        m_entries.push_back({m_entryStart, bytes.size(), std::min(bytes.find('\r'), bytes.size()),
-                             crLfAfter});
+        m_entries.push_back(
+            {m_entryStart, bytes.size(), std::min(bytes.find('\r'), bytes.size()), crLfAfter});
     }
 
     std::vector<Span> m_entries;
-    std::size_t m_scanned = 0;      // lines starting before this were looked at
-    std::size_t m_entryStart = 0;   // where the entry after the last empty line begins
+    std::size_t m_scanned = 0;                  // lines starting before this were looked at
+    std::size_t m_entryStart = 0;               // where the entry after the last empty line begins
     std::size_t m_end = std::string_view::npos; // the first 0x1A, once found
 };

@@ -7,7 +7,9 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
-bool endsInLineEnd(std::string_view text) { return !text.empty() && (text.back() == '\r' || text.ends_with(kCrLf)); }
+bool endsInLineEnd(std::string_view text) {
+    return !text.empty() && (text.back() == '\r' || text.ends_with(kCrLf));
+}
 
 } // namespace
 
@@ -55,7 +57,9 @@ FileLines FileLines::fromFileContents(std::string&& contents) {
     return fromText(std::move(contents));
 }
 
-FileLines FileLines::fromWrittenText(std::string text) { return fromText(std::move(text)); }
+FileLines FileLines::fromWrittenText(std::string text) {
+    return fromText(std::move(text));
+}
 
 FileLines FileLines::fromLines(const std::vector<std::string>& lines) {
     std::size_t total = 0;

@@ -54,7 +54,9 @@ public:
     const std::vector<KeptBytes>& kept() const { return m_kept; }
     // Where the entries stand in the text, as found when the text was read, handed over
     // once (the parser needs it once); nullopt when not known.
-    std::optional<std::vector<EntryScanner::Span>> takeEntries() { return std::exchange(m_entries, std::nullopt); }
+    std::optional<std::vector<EntryScanner::Span>> takeEntries() {
+        return std::exchange(m_entries, std::nullopt);
+    }
     std::vector<std::string> lines() const;
 
     void clear() { *this = FileLines(); }

@@ -14,6 +14,7 @@ struct KeptBytes {
     bool holds(std::string_view part) const {
         const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
         const auto at = reinterpret_cast<std::uintptr_t>(part.data());
-        return at >= begin && at - begin <= bytes.size() && part.size() <= bytes.size() - (at - begin);
+        return at >= begin && at - begin <= bytes.size() &&
+               part.size() <= bytes.size() - (at - begin);
     }
 };

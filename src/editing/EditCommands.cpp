@@ -1,7 +1,7 @@
 // The clipboard commands and word wrap of the two entry editors.
 #include "app/UMain.h"
 
-#include "platform/BusyCursor.h"
+#include "gui/BusyCursor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -22,19 +22,29 @@ bool TMainFm::clipboardHasText() {
     return data && data->hasText();
 }
 
-void TMainFm::M_EditClick() { applyEnabledRules(CommandTable::Refresh::EditMenu); }
+void TMainFm::M_EditClick() {
+    applyEnabledRules(CommandTable::Refresh::EditMenu);
+}
 
 // Each command leaves a read-only editor alone, as the editor's own keys do, and its
 // changes reach the entry's bytes through the editor's change report like typing.
-void TMainFm::M_CutClick() { targetEditor()->cut(); }
+void TMainFm::M_CutClick() {
+    targetEditor()->cut();
+}
 
-void TMainFm::M_CopyClick() { targetEditor()->copy(); }
+void TMainFm::M_CopyClick() {
+    targetEditor()->copy();
+}
 
 // The editor takes the clipboard's plain text only; what code page 932 cannot hold
 // shows as "?" at once, as when typed.
-void TMainFm::M_PasteClick() { targetEditor()->paste(); }
+void TMainFm::M_PasteClick() {
+    targetEditor()->paste();
+}
 
-void TMainFm::M_SellectAllClick() { targetEditor()->selectAll(); }
+void TMainFm::M_SellectAllClick() {
+    targetEditor()->selectAll();
+}
 
 void TMainFm::M_WordwrapClick() {
     const BusyCursor busy;

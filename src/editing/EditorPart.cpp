@@ -13,9 +13,11 @@ std::size_t lineEnd(std::string_view bytes, std::size_t from) {
     const char* start = bytes.data() + from;
     const std::size_t left = bytes.size() - from;
     const void* cr = std::memchr(start, '\r', left);
-    const std::size_t untilCr = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : left;
+    const std::size_t untilCr =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : left;
     const void* lf = std::memchr(start, '\n', untilCr);
-    const std::size_t untilLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : untilCr;
+    const std::size_t untilLf =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : untilCr;
     return from + untilLf;
 }
 

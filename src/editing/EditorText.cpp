@@ -1,6 +1,6 @@
 #include "editing/EditorText.h"
 
-#include "platform/BusyCursor.h"
+#include "gui/BusyCursor.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,7 +13,8 @@
 namespace {
 
 QString toQString(const std::u16string& text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -26,7 +27,9 @@ EditorText::EditorText(QPlainTextEdit* editor, ProgramChange::Depth& programChan
                                  [this] { settle(); });
 }
 
-EditorText::~EditorText() { QObject::disconnect(m_settled); }
+EditorText::~EditorText() {
+    QObject::disconnect(m_settled);
+}
 
 void EditorText::show(std::string_view bytes) {
     const ProgramChange change(m_programChanges);
@@ -96,8 +99,8 @@ void EditorText::apply(EditedBytes& target, int position, int removed, int added
         cut = std::max(cut, put - grown);
         put = cut + grown;
     }
-    if (from < 0 || cut < 0 || put < 0 ||
-        from + cut > static_cast<std::ptrdiff_t>(m_map.size()) || from + put > length) {
+    if (from < 0 || cut < 0 || put < 0 || from + cut > static_cast<std::ptrdiff_t>(m_map.size()) ||
+        from + put > length) {
         // The editor and the bytes no longer agree (a change the map never saw): the
         // bytes are the truth.
         show(target.bytes());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editing/EditedBytes.h"
-#include "editing/ProgramChange.h"
 #include "editing/ShownBytes.h"
+#include "gui/ProgramChange.h"
 
 #include <QMetaObject>
 #include <cstddef>

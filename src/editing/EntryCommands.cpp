@@ -9,10 +9,9 @@
 #include "editing/StringBytes.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/ShiftJis.h"
 #include "platform/ShiftJisBytes.h"
-#include "recovery/RecoveryCommands.h"
 
 #include <QAction>
 #include <QLocale>
@@ -127,19 +126,16 @@ QString TMainFm::shownPartMessage(EditorPart::Fit fit) {
 void TMainFm::clearAddEditor() {
     m_addBytes.clear();
     m_addText->show({});
-    m_recovery->addTextChanged();
 }
 
 void TMainFm::setAddEditorBytes(std::string bytes) {
     m_addBytes = std::move(bytes);
     m_addText->show(m_addBytes);
-    m_recovery->addTextChanged();
 }
 
 void TMainFm::addEditorChange(int position, int removed, int added) {
     StringBytes target(m_addBytes);
     m_addText->apply(target, position, removed, added);
-    m_recovery->addTextChanged();
 }
 
 void TMainFm::UpdateModeControls() {

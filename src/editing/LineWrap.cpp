@@ -1,6 +1,6 @@
 #include "editing/LineWrap.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <QString>
 #include <QTextBoundaryFinder>

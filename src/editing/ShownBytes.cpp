@@ -22,7 +22,8 @@ bool isOwnForm(std::string_view bytes, std::size_t at, const ShownBytes::Unit& u
         return unit.length != 2;
     if (unit.length != 2)
         return false;
-    const unsigned code = static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+    const unsigned code =
+        static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
     return ShiftJis::codeOf(unit.shown) != code;
 }
 
@@ -80,9 +81,9 @@ std::u16string ShownBytes::show(std::string_view bytes) {
 }
 
 const ShownBytes::Checkpoint& ShownBytes::checkpointFor(std::size_t position) const {
-    const auto next = std::upper_bound(
-        m_checkpoints.begin(), m_checkpoints.end(), position,
-        [](std::size_t p, const Checkpoint& c) { return p < c.position; });
+    const auto next =
+        std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), position,
+                         [](std::size_t p, const Checkpoint& c) { return p < c.position; });
     return *(next - 1);
 }
 
@@ -114,7 +115,8 @@ void ShownBytes::replaceUnits(std::string_view now, std::size_t position, std::s
                 checkpoints.insert(checkpoints.end(), fresh.begin(), fresh.end());
                 fresh.clear();
             }
-            checkpoints.push_back({c.position - oldUnits + newUnits, c.offset - oldBytes + newBytes});
+            checkpoints.push_back(
+                {c.position - oldUnits + newUnits, c.offset - oldBytes + newBytes});
         }
     }
     checkpoints.insert(checkpoints.end(), fresh.begin(), fresh.end());
@@ -122,9 +124,9 @@ void ShownBytes::replaceUnits(std::string_view now, std::size_t position, std::s
     m_count = m_count - oldUnits + newUnits;
 
     // Keep the walk from a checkpoint short where the edits go.
-    const auto next = std::upper_bound(
-        m_checkpoints.begin(), m_checkpoints.end(), position,
-        [](std::size_t p, const Checkpoint& c) { return p < c.position; });
+    const auto next =
+        std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), position,
+                         [](std::size_t p, const Checkpoint& c) { return p < c.position; });
     const std::size_t gapEnd = next == m_checkpoints.end() ? m_count : next->position;
     const Checkpoint from = *(next - 1);
     if (gapEnd - from.position > 2 * kSpacing) {
@@ -149,7 +151,7 @@ void ShownBytes::replay(EditedBytes& bytes, const Step& step, bool back) {
 }
 
 std::u16string ShownBytes::text(std::string_view bytes, std::size_t position,
-                                     std::size_t count) const {
+                                std::size_t count) const {
     std::u16string text;
     text.reserve(count);
     std::size_t at = byteOffset(bytes, position);
@@ -208,9 +210,8 @@ bool ShownBytes::undoesRedraw(const Shown& editor) const {
 }
 
 std::string ShownBytes::spliced(std::string_view old, std::size_t start,
-                                std::u16string_view removed,
-                                std::span<const std::uint8_t> lengths, std::u16string_view added,
-                                char16_t before) {
+                                std::u16string_view removed, std::span<const std::uint8_t> lengths,
+                                std::u16string_view added, char16_t before) {
     // Where each removed unit starts, and whether any has a form of its own to keep:
     // without one, encoding the whole span afresh gives the same bytes.
     std::vector<std::size_t> offsets(removed.size() + 1, start);
@@ -245,8 +246,7 @@ std::string ShownBytes::spliced(std::string_view old, std::size_t start,
 }
 
 std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size_t position,
-                                                   std::size_t removed,
-                                                   std::u16string_view added) {
+                                                   std::size_t removed, std::u16string_view added) {
     if (position > m_count || removed > m_count - position)
         throw std::out_of_range("edit outside the shown text");
     const std::string_view old = bytes.bytes();
@@ -331,9 +331,13 @@ std::optional<ShownBytes::Change> ShownBytes::edit(EditedBytes& bytes, std::size
     bytesBefore.append(now.substr(putEnd, next - putEnd));
     replaceUnits(now, windowStart, windowOffset, oldUnits, readBack.size(), bytesBefore.size(),
                  at - windowOffset);
-    m_steps.push_back({windowStart, oldUnits, readBack.size(), windowOffset,
+    m_steps.push_back({windowStart,
+                       oldUnits,
+                       readBack.size(),
+                       windowOffset,
                        std::move(bytesBefore),
-                       std::string(now.substr(windowOffset, at - windowOffset)), {}});
+                       std::string(now.substr(windowOffset, at - windowOffset)),
+                       {}});
 
     std::u16string shown;
     if (pos > 0)

@@ -111,9 +111,9 @@ private:
     // `lengths` bytes each) standing in `old` from `start` on; `before` is the character
     // before them. What the change kept (characters that stayed or only moved) keeps its
     // bytes; the rest is encoded as typed.
-    static std::string spliced(std::string_view old, std::size_t start,
-                               std::u16string_view removed, std::span<const std::uint8_t> lengths,
-                               std::u16string_view added, char16_t before);
+    static std::string spliced(std::string_view old, std::size_t start, std::u16string_view removed,
+                               std::span<const std::uint8_t> lengths, std::u16string_view added,
+                               char16_t before);
     // Puts a step's bytes back (`back`) or applies it again.
     void replay(EditedBytes& bytes, const Step& step, bool back);
 

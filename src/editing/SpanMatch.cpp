@@ -55,7 +55,8 @@ std::optional<Match> diff(std::u16string_view a, std::u16string_view b) {
             const int from = down ? v[offset + k + 1] : v[offset + k - 1] + 1;
             int x = from;
             int y = x - k;
-            while (x < n && y < m && a[static_cast<std::size_t>(x)] == b[static_cast<std::size_t>(y)]) {
+            while (x < n && y < m &&
+                   a[static_cast<std::size_t>(x)] == b[static_cast<std::size_t>(y)]) {
                 ++x;
                 ++y;
             }
@@ -71,7 +72,8 @@ std::optional<Match> diff(std::u16string_view a, std::u16string_view b) {
                     return before[static_cast<std::size_t>(diagonal + e + 1)];
                 };
                 const int kk = x - y;
-                const int prevK = kk == -e || (kk != e && at(kk - 1) < at(kk + 1)) ? kk + 1 : kk - 1;
+                const int prevK =
+                    kk == -e || (kk != e && at(kk - 1) < at(kk + 1)) ? kk + 1 : kk - 1;
                 const int prevX = at(prevK);
                 const int prevY = prevX - prevK;
                 while (x > prevX && y > prevY) {

@@ -1,6 +1,6 @@
 #include "editing/TitleListModel.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/ShiftJisBytes.h"
 
 TitleListModel::TitleListModel(MemoDocument& document, QObject* parent)
@@ -8,7 +8,9 @@ TitleListModel::TitleListModel(MemoDocument& document, QObject* parent)
     m_document.setObserver(this);
 }
 
-TitleListModel::~TitleListModel() { m_document.setObserver(nullptr); }
+TitleListModel::~TitleListModel() {
+    m_document.setObserver(nullptr);
+}
 
 int TitleListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_document.entryCount());
@@ -36,18 +38,26 @@ QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void TitleListModel::entriesAboutToBeReset() { beginResetModel(); }
-void TitleListModel::entriesReset() { endResetModel(); }
+void TitleListModel::entriesAboutToBeReset() {
+    beginResetModel();
+}
+void TitleListModel::entriesReset() {
+    endResetModel();
+}
 
 void TitleListModel::entryAboutToBeRemoved(std::size_t index) {
     beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
 }
-void TitleListModel::entryRemoved(std::size_t) { endRemoveRows(); }
+void TitleListModel::entryRemoved(std::size_t) {
+    endRemoveRows();
+}
 
 void TitleListModel::entriesAboutToBeAppended(std::size_t first, std::size_t count) {
     beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count - 1));
 }
-void TitleListModel::entriesAppended() { endInsertRows(); }
+void TitleListModel::entriesAppended() {
+    endInsertRows();
+}
 
 // The title never changes after an entry is built, so an edit repaints nothing.
 void TitleListModel::entryChanged(std::size_t) {}

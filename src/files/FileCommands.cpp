@@ -1,13 +1,13 @@
 // New, open, save, save as, reload and closing.
-#include "app/UMain.h"
+#include "files/FileCommands.h"
 
+#include "document/MemoDocument.h"
+#include "gui/MainFmOptions.h"
+#include "gui/QtText.h"
+#include "gui/WorkFeedback.h"
 #include "platform/IoError.h"
-#include "platform/QtText.h"
 #include "platform/UnaskedWrite.h"
-#include "platform/WorkFeedback.h"
-#include "recovery/RecoveryCommands.h"
 
-#include <QAction>
 #include <QPlainTextEdit>
 
 #include <cstdint>
@@ -21,62 +21,52 @@ const QString kMemoFilter = QStringLiteral(
     "txt (テキスト)|*.txt|log (Logファイル)|*.log|pas (Delphiファイル)|*.pas|"
     "flm (Folimarファイル)|*.flm|ini (INIファイル)|*.ini|all (すべてのファイル)|*.*");
 
+} // namespace
+
+FileCommands::FileCommands(MainWindowInterface& window) : m_window(window) {}
+
 // An entry holding a 0x1A (a scrambled file can bring one) would end a plain file's
 // text there and hide every later entry on reading. Such an entry refuses the save,
 // named by its title, before anything is asked or written.
-bool refusesPlainSave(TMainFm& w) {
-    const std::optional<std::size_t> entry = w.document().entryThatWouldEndTheText();
+bool FileCommands::refusesPlainSave() {
+    const MemoDocument& document = m_window.document();
+    const std::optional<std::size_t> entry = document.entryThatWouldEndTheText();
     if (!entry)
         return false;
-    w.uiServices().showMessage(
-        &w, quotedTitle(w.document().entry(*entry).Title) +
-                QStringLiteral("は保存できません。\r\n"
-                               "ファイルの終わりを表す制御文字 (Ctrl+Z) が含まれています。"));
+    m_window.uiServices().showMessage(
+        m_window.dialogParent(),
+        quotedTitle(document.entry(*entry).Title) +
+            QStringLiteral("は保存できません。\r\n"
+                           "ファイルの終わりを表す制御文字 (Ctrl+Z) が含まれています。"));
     return true;
 }
 
-} // namespace
-
-QString TMainFm::memoFilter() {
+QString FileCommands::memoFilter() {
     return kMemoFilter;
 }
 
-QString TMainFm::fullPath(const QString& fileName) {
-    if (fileName.isEmpty())
-        return fileName;
-    // Joined to the working folder as it is: ".." and links are the file system's
-    // business, not to be resolved by hand.
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(toPath(fileName), error);
-    return error ? fileName : fromPath(full);
-}
-
-bool TMainFm::hasScrambledExtension(const QString& fileName) {
+bool FileCommands::hasScrambledExtension(const QString& fileName) {
     const QString name = fileNamePart(fileName);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot >= 0 && name.mid(dot) == QLatin1String(".ang");
 }
 
-bool TMainFm::typedButNotStored() const {
-    return EditMode == Mode::Add && !REdit2->document()->isEmpty();
-}
-
-bool TMainFm::askUnsavedChanges() {
+bool FileCommands::askUnsavedChanges() {
     // Text typed in the add editor but not stored yet is unsaved work as well.
-    const bool typed = typedButNotStored();
-    if (!typed && !IsModified())
+    const bool typed = m_window.typedButNotStored();
+    if (!typed && !m_window.document().IsModified())
         return true;
     return answerUnsavedChanges(typed);
 }
 
-bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
-    const UiServices::Answer answer =
-        m_ui.messageBox(this, QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
-                        UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
+bool FileCommands::answerUnsavedChanges(bool storeTypedText) {
+    const UiServices::Answer answer = m_window.uiServices().messageBox(
+        m_window.dialogParent(), QStringLiteral("ファイルが変更されています。\r\n変更しますか？"),
+        UiServices::MessageType::Information, UiServices::Buttons::YesNoCancel);
     switch (answer) {
     case UiServices::Answer::Yes:
         if (storeTypedText)
-            M_ListAddClick();
+            m_window.storeTypedText();
         // A Yes that saved nothing (dialog cancelled, warning declined) must not
         // discard the document: the command ends as on Cancel.
         return saveDocument();
@@ -87,72 +77,91 @@ bool TMainFm::answerUnsavedChanges(bool storeTypedText) {
     }
 }
 
-void TMainFm::loadDocument(const QString& fileName) {
-    // Nothing of the current document changes unless the whole file was read.
-    WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
-    const FileStamp stamp =
-        m_document.ReadMemoLines(toPath(fileName), [&](std::uint64_t done, std::uint64_t total) {
-            feedback.progress(done, total);
-        });
-    FileName = fileName;
-    setDiskState(fileName, stamp);
-    changeEntries([this] { m_document.ParseDocument(); });
-    clearBrowseEditor();
-    setStatusText(2, QString());
-    m_recovery->fileRead(false);
+void FileCommands::showDocument(const QString& fileName, std::optional<FileStamp> stamp,
+                                Shown shown, std::optional<MainWindowInterface::Title> title) {
+    m_fileName = fileName;
+    m_diskFileName = fileName;
+    m_diskStamp = stamp;
+    if (shown == Shown::Read) {
+        MemoDocument& document = m_window.document();
+        m_window.changeEntries([&document] { document.ParseDocument(); });
+        m_window.clearBrowseEditor();
+        m_window.setStatusText(2, QString());
+        m_window.showEntryCount();
+    }
+    if (title)
+        m_window.showFileTitle(*title);
+    m_window.documentMatchesFile(shown);
 }
 
-void TMainFm::M_NewClick() {
-    if (m_document.hasFileLines()) {
+void FileCommands::loadDocument(const QString& fileName) {
+    // Nothing of the current document changes unless the whole file was read.
+    WorkFeedback feedback(m_window.statusPanel(0), QStringLiteral("読み込み中"));
+    const FileStamp stamp = m_window.document().ReadMemoLines(
+        toPath(fileName),
+        [&](std::uint64_t done, std::uint64_t total) { feedback.progress(done, total); });
+    showDocument(fileName, stamp, Shown::Read, std::nullopt);
+}
+
+void FileCommands::newDocument() {
+    MemoDocument& document = m_window.document();
+    if (document.hasFileLines()) {
         if (!askUnsavedChanges())
             return;
-        m_document.emptyFileLines();
+        document.emptyFileLines();
     }
-    newDocument();
+    m_window.changeEntries([&document] { document.clearEntries(); });
+    m_window.clearBrowseEditor();
+    showDocument(QString(), std::nullopt, Shown::Written, std::nullopt);
+    m_window.startAdding();
+    m_window.showEntryCount();
+    m_window.showPlainTitle();
 }
 
-void TMainFm::newDocument() {
-    changeEntries([this] { m_document.clearEntries(); });
-    clearBrowseEditor();
-    FileName.clear();
-    setDiskState(QString(), std::nullopt);
-    M_ListNewClick();
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
-    setWindowTitle(QStringLiteral("Folimar"));
-}
-
-void TMainFm::M_OpenClick() {
-    OpenDialog1.filter = kMemoFilter;
-    OpenDialog1.defaultExt = QStringLiteral("txt");
-    const std::optional<QString> chosen = m_ui.openFileName(this, OpenDialog1);
+void FileCommands::open() {
+    UiServices::FileDialogState& dialog = m_window.openDialog();
+    dialog.filter = kMemoFilter;
+    dialog.defaultExt = QStringLiteral("txt");
+    const std::optional<QString> chosen =
+        m_window.uiServices().openFileName(m_window.dialogParent(), dialog);
     if (chosen) {
         if (!askUnsavedChanges())
             return;
         loadDocument(fullPath(*chosen));
-        SetNameFirstTitle();
+        m_window.showFileTitle(MainWindowInterface::Title::NameFirst);
     }
-    EditMode = Mode::Browse;
-    UpdateModeControls();
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
-    UpdateHistory();
+    m_window.setMode(MainWindowInterface::Mode::Browse);
+    m_window.showEntryCount();
+    m_window.updateHistory();
 }
 
-void TMainFm::ReloadFile() {
-    loadDocument(FileName);
-    SetPathFirstTitle();
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
+void FileCommands::reload() {
+    loadDocument(m_fileName);
+    m_window.showFileTitle(MainWindowInterface::Title::PathFirst);
 }
 
-bool TMainFm::saveDocument() {
-    if (FileName.isEmpty())
+void FileCommands::reopen(const QString& fileName) {
+    const QString previous = m_fileName;
+    m_fileName = fileName;
+    try {
+        reload();
+    } catch (...) {
+        // The document on screen is still the previous one: keep its name with it.
+        m_fileName = previous;
+        throw;
+    }
+}
+
+bool FileCommands::saveDocument() {
+    if (m_fileName.isEmpty())
         return saveDocumentAs();
-    if (refusesPlainSave(*this))
+    if (refusesPlainSave())
         return false;
     // A plain save under the scrambled extension writes text anyone can read: only a
     // deliberate Yes does that.
-    if (hasScrambledExtension(FileName) &&
-        m_ui.messageBox(
-            this,
+    if (hasScrambledExtension(m_fileName) &&
+        m_window.uiServices().messageBox(
+            m_window.dialogParent(),
             QStringLiteral(
                 "拡張子が暗号化ファイルです。\r\n"
                 "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
@@ -160,22 +169,22 @@ bool TMainFm::saveDocument() {
             UiServices::MessageType::Warning,
             UiServices::Buttons::YesNoDefaultNo) != UiServices::Answer::Yes)
         return false;
-    if (!mayOverwrite(FileName))
+    if (!mayOverwrite(m_fileName))
         return false;
-    WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
+    WorkFeedback feedback(m_window.statusPanel(0), QStringLiteral("保存中"));
     FileStamp written;
     try {
-        written = m_document.WriteMemoFile(
-            toPath(FileName),
+        written = m_window.document().WriteMemoFile(
+            toPath(m_fileName),
             [&](std::uint64_t done, std::uint64_t total) { feedback.progress(done, total); });
     } catch (const IoError& e) {
-        failedSave(FileName, e);
+        failedSave(m_fileName, e);
     }
-    setDiskState(FileName, written);
+    showDocument(m_fileName, written, Shown::Written, std::nullopt);
     return true;
 }
 
-void TMainFm::failedSave(const QString& fileName, const IoError& failure) {
+void FileCommands::failedSave(const QString& fileName, const IoError& failure) {
     // The file holds what it held before (the writer's promise), though the save may
     // have touched its times: it is not a change made elsewhere.
     if (fileName == m_diskFileName)
@@ -186,18 +195,19 @@ void TMainFm::failedSave(const QString& fileName, const IoError& failure) {
                                  .toStdString());
 }
 
-bool TMainFm::isDocumentFile(const QString& fileName) const {
-    if (FileName.isEmpty())
+bool FileCommands::isDocumentFile(const QString& fileName) const {
+    if (m_fileName.isEmpty())
         return false;
-    if (fileName == FileName)
+    if (fileName == m_fileName)
         return true;
     std::error_code error;
-    return std::filesystem::equivalent(toPath(fileName), toPath(FileName), error);
+    return std::filesystem::equivalent(toPath(fileName), toPath(m_fileName), error);
 }
 
-std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dialog) {
+std::optional<QString> FileCommands::chooseSaveName(UiServices::FileDialogState& dialog) {
     for (;;) {
-        const std::optional<QString> chosen = m_ui.saveFileName(this, dialog);
+        const std::optional<QString> chosen =
+            m_window.uiServices().saveFileName(m_window.dialogParent(), dialog);
         if (!chosen)
             return std::nullopt;
         const QString fileName = fullPath(*chosen);
@@ -209,23 +219,17 @@ std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dial
         if (!std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
             isDocumentFile(fileName))
             return fileName;
-        if (m_ui.messageBox(this,
-                            shownName(fileName) +
-                                QStringLiteral("は既に存在します。\r\n上書きしますか？"),
-                            UiServices::MessageType::Warning,
-                            UiServices::Buttons::YesNoDefaultNo) == UiServices::Answer::Yes)
+        if (m_window.uiServices().messageBox(
+                m_window.dialogParent(),
+                shownName(fileName) + QStringLiteral("は既に存在します。\r\n上書きしますか？"),
+                UiServices::MessageType::Warning,
+                UiServices::Buttons::YesNoDefaultNo) == UiServices::Answer::Yes)
             return fileName;
         // No: the dialog again, to choose another name.
     }
 }
 
-void TMainFm::setDiskState(const QString& fileName, std::optional<FileStamp> stamp) {
-    m_diskFileName = fileName;
-    m_diskStamp = stamp;
-    m_recovery->documentMatchesFile();
-}
-
-bool TMainFm::mayOverwrite(const QString& fileName) {
+bool FileCommands::mayOverwrite(const QString& fileName) {
     // Only the file the document came from (or last went to) has a state to compare
     // with; a file that has gone since is simply created again.
     if (fileName.isEmpty() || fileName != m_diskFileName)
@@ -233,53 +237,49 @@ bool TMainFm::mayOverwrite(const QString& fileName) {
     const std::optional<FileStamp> now = FileIo::stampOf(toPath(fileName));
     if (!now || now == m_diskStamp)
         return true;
-    return m_ui.messageBox(this,
-                           shownName(fileName) +
-                               QStringLiteral("\r\nこのファイルは読み込み後または前回の保存後に"
-                                              "ほかで変更されています。\r\n上書きしますか？"),
-                           UiServices::MessageType::Warning,
-                           UiServices::Buttons::YesNoDefaultNo) == UiServices::Answer::Yes;
+    return m_window.uiServices().messageBox(
+               m_window.dialogParent(),
+               shownName(fileName) +
+                   QStringLiteral("\r\nこのファイルは読み込み後または前回の保存後に"
+                                  "ほかで変更されています。\r\n上書きしますか？"),
+               UiServices::MessageType::Warning,
+               UiServices::Buttons::YesNoDefaultNo) == UiServices::Answer::Yes;
 }
 
-bool TMainFm::saveDocumentAs() {
-    if (refusesPlainSave(*this))
+bool FileCommands::saveDocumentAs() {
+    if (refusesPlainSave())
         return false;
-    SaveDialog1.filter = kMemoFilter;
-    SaveDialog1.defaultExt = QStringLiteral("txt");
-    SaveDialog1.caption.clear();
-    const std::optional<QString> chosen = chooseSaveName(SaveDialog1);
+    UiServices::FileDialogState& dialog = m_window.saveDialog();
+    dialog.filter = kMemoFilter;
+    dialog.defaultExt = QStringLiteral("txt");
+    dialog.caption.clear();
+    const std::optional<QString> chosen = chooseSaveName(dialog);
     if (!chosen)
         return false;
-    FileName = *chosen;
+    m_fileName = *chosen;
     bool saved = false;
     try {
         saved = saveDocument();
     } catch (...) {
         // FileName already names the new path; the title says so too.
-        SetPathFirstTitle();
+        m_window.showFileTitle(MainWindowInterface::Title::PathFirst);
         throw;
     }
-    SetPathFirstTitle();
+    m_window.showFileTitle(MainWindowInterface::Title::PathFirst);
     return saved;
 }
 
-void TMainFm::M_SaveClick() {
-    saveDocument();
-}
-
-void TMainFm::M_SaveAsClick() {
-    saveDocumentAs();
-}
-
-bool TMainFm::FormClose() {
+bool FileCommands::close() {
     if (!askUnsavedChanges())
         return false;
-    m_recovery->documentClosed();
     // The window closes all the same; the user learns, once a run, that the geometry
     // was not kept.
     UnaskedWrite::run(
-        m_options.settingsFile, [this] { SaveFormGeometry(); },
-        [this](const std::string& message) { m_ui.showError(this, QString::fromUtf8(message)); });
-    changeEntries([this] { m_document.clearEntries(); });
+        m_window.options().settingsFile, [this] { m_window.saveGeometry(); },
+        [this](const std::string& message) {
+            m_window.uiServices().showError(m_window.dialogParent(), QString::fromUtf8(message));
+        });
+    MemoDocument& document = m_window.document();
+    m_window.changeEntries([&document] { document.clearEntries(); });
     return true;
 }

@@ -1,8 +1,11 @@
 // The recent-files menu.
-#include "app/UMain.h"
+#include "files/HistoryCommands.h"
 
+#include "files/FileCommands.h"
 #include "files/HistoryList.h"
-#include "platform/QtText.h"
+#include "gui/MainFmOptions.h"
+#include "gui/MainWindowInterface.h"
+#include "gui/QtText.h"
 #include "platform/UnaskedWrite.h"
 
 #include <QAction>
@@ -17,30 +20,33 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-void TMainFm::M_FileClick() { UpdateHistory(); }
-
-void TMainFm::UpdateHistory() {
-    M_ROpen->menuAction()->setEnabled(false);
-    M_Bar1->setVisible(false);
-    HisMenDelete->setVisible(false);
+void HistoryCommands::update() {
+    m_menu.submenu->menuAction()->setEnabled(false);
+    m_menu.separator->setVisible(false);
+    m_menu.clearItem->setVisible(false);
 
     // The history file holds code page 932: a path it cannot hold exactly would come
     // back as another path, so such a path is not recorded.
-    std::string current = toCp932(FileName);
-    if (fromCp932(current) != FileName)
+    const QString& fileName = m_files.fileName();
+    std::string current = toCp932(fileName);
+    if (fromCp932(current) != fileName)
         current.clear();
     // Nobody asked for this write: a failure is told once a run. It ends the rebuild, with
     // the submenu disabled.
+    const std::filesystem::path& historyFile = m_window.options().historyFile;
     HistoryList::Slots stored;
     if (!UnaskedWrite::run(
-            m_options.historyFile,
-            [&] { stored = HistoryList(m_options.historyFile).update(current, equalsIgnoringCase); },
-            [this](const std::string& message) { m_ui.showError(this, QString::fromUtf8(message)); }))
+            historyFile,
+            [&] { stored = HistoryList(historyFile).update(current, equalsIgnoringCase); },
+            [this](const std::string& message) {
+                m_window.uiServices().showError(m_window.dialogParent(),
+                                                QString::fromUtf8(message));
+            }))
         return;
 
     bool any = false;
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        QAction* item = HistMenus[i];
+        QAction* item = m_menu.items[i];
         if (stored[i].empty()) {
             item->setText(QString());
             item->setData(QString());
@@ -57,27 +63,22 @@ void TMainFm::UpdateHistory() {
         any = true;
     }
     if (any) {
-        M_ROpen->menuAction()->setEnabled(true);
-        M_Bar1->setVisible(true);
-        HisMenDelete->setVisible(true);
+        m_menu.submenu->menuAction()->setEnabled(true);
+        m_menu.separator->setVisible(true);
+        m_menu.clearItem->setVisible(true);
     }
 }
 
-void TMainFm::HistMenuClick(int slot) {
-    if (!askUnsavedChanges())
+void HistoryCommands::reopen(int slot) {
+    if (!m_files.askUnsavedChanges())
         return;
-    const QString previous = FileName;
-    FileName = fullPath(HistMenus[static_cast<std::size_t>(slot)]->data().toString());
-    try {
-        ReloadFile();
-    } catch (...) {
-        // The document on screen is still the previous one: keep its name with it,
-        // and the text typed in the add editor with it too.
-        FileName = previous;
-        throw;
-    }
-    if (EditMode == Mode::Add)
-        M_ListCancelClick();
+    // A failed read keeps the document on screen with its name, and the text typed in
+    // the add editor with it too.
+    m_files.reopen(fullPath(m_menu.items[static_cast<std::size_t>(slot)]->data().toString()));
+    if (m_window.mode() == MainWindowInterface::Mode::Add)
+        m_window.cancelAdding();
 }
 
-void TMainFm::HisMenDeleteClick() { HistoryList(m_options.historyFile).clear(); }
+void HistoryCommands::clear() {
+    HistoryList(m_window.options().historyFile).clear();
+}

@@ -1,6 +1,6 @@
 #include "files/HistoryList.h"
 
-#include "settings/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 
 #include <utility>
 #include <vector>
@@ -49,7 +49,9 @@ HistoryList::Slots HistoryList::update(std::string_view fileName,
     return slots;
 }
 
-void HistoryList::clear() { write(Slots{}); }
+void HistoryList::clear() {
+    write(Slots{});
+}
 
 void HistoryList::write(const Slots& slots) {
     // One rewrite of the file for all ten keys.

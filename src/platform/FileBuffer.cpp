@@ -17,11 +17,12 @@ FileBuffer::FileBuffer(std::size_t capacity) {
     m_capacity = capacity;
 }
 
-FileBuffer::~FileBuffer() { release(); }
+FileBuffer::~FileBuffer() {
+    release();
+}
 
 FileBuffer::FileBuffer(FileBuffer&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)),
-      m_size(std::exchange(other.m_size, 0)),
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
       m_capacity(std::exchange(other.m_capacity, 0)) {}
 
 FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -31,12 +31,18 @@ std::optional<FileIo::WriteFault> g_writeFault;
 std::optional<std::uint64_t> g_readLimit;
 std::optional<fs::path> g_backupFolder;
 
-std::uint64_t readLimit() { return g_readLimit.value_or(FileIo::maxReadBytes); }
+std::uint64_t readLimit() {
+    return g_readLimit.value_or(FileIo::maxReadBytes);
+}
 
-bool faultAt(FileIo::Step step) { return g_writeFault && g_writeFault->step == step; }
+bool faultAt(FileIo::Step step) {
+    return g_writeFault && g_writeFault->step == step;
+}
 
 // The writes of the new text fail at the fault's edge.
-bool writeFaultAt() { return faultAt(FileIo::Step::Write) || faultAt(FileIo::Step::Restore); }
+bool writeFaultAt() {
+    return faultAt(FileIo::Step::Write) || faultAt(FileIo::Step::Restore);
+}
 
 // ".folimar-" + 10 of [0-9a-z] + ".tmp" (or ".bak"): 23 bytes whatever the target is
 // called.
@@ -63,7 +69,9 @@ std::string randomName(std::string_view suffix) {
     return name;
 }
 
-std::string temporaryName() { return randomName(kTempSuffix); }
+std::string temporaryName() {
+    return randomName(kTempSuffix);
+}
 
 bool isRandomName(std::string_view name, std::string_view suffix) {
     if (name.size() != kTempPrefix.size() + kTempRandomChars + suffix.size() ||
@@ -73,7 +81,9 @@ bool isRandomName(std::string_view name, std::string_view suffix) {
     return random.find_first_not_of(kTempDigits) == std::string_view::npos;
 }
 
-[[noreturn]] void throwErrno(int error) { throw IoError::fromErrno(error); }
+[[noreturn]] void throwErrno(int error) {
+    throw IoError::fromErrno(error);
+}
 
 // The error of a failed save in place: the old text is back, or it is in `backup`.
 [[noreturn]] void throwInPlaceFailure(int error, const fs::path& backup) {
@@ -85,17 +95,25 @@ bool isRandomName(std::string_view name, std::string_view suffix) {
 
 } // namespace
 
-void FileIo::setWriteFaultForTesting(std::optional<WriteFault> fault) { g_writeFault = fault; }
+void FileIo::setWriteFaultForTesting(std::optional<WriteFault> fault) {
+    g_writeFault = fault;
+}
 
-void FileIo::setReadLimitForTesting(std::optional<std::uint64_t> limit) { g_readLimit = limit; }
+void FileIo::setReadLimitForTesting(std::optional<std::uint64_t> limit) {
+    g_readLimit = limit;
+}
 
 void FileIo::setBackupFolderForTesting(std::optional<fs::path> folder) {
     g_backupFolder = std::move(folder);
 }
 
-bool FileIo::isTemporaryName(std::string_view name) { return isRandomName(name, kTempSuffix); }
+bool FileIo::isTemporaryName(std::string_view name) {
+    return isRandomName(name, kTempSuffix);
+}
 
-bool FileIo::isInPlaceBackupName(std::string_view name) { return isRandomName(name, kBackupSuffix); }
+bool FileIo::isInPlaceBackupName(std::string_view name) {
+    return isRandomName(name, kBackupSuffix);
+}
 
 fs::path FileIo::resolveWriteTarget(const fs::path& path) {
     fs::path current = path;
@@ -170,7 +188,9 @@ void requireRegularFile(mode_t mode) {
         throw IoError(IoError::notRegularFile);
 }
 
-bool isRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+bool isRefusal(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
 
 // Whether the user may write the target itself. The rename needs only the folder's
 // permission, so without this a read-only file would be replaced all the same. A mode
@@ -224,11 +244,10 @@ int writePieces(int fd, std::span<const std::string_view> pieces,
         }
         batch.clear();
         std::uint64_t batched = 0;
-        for (std::size_t i = index, from = offset; i < pieces.size() && batched < limit &&
-                                                   batch.size() < kMaxGather;
-             ++i, from = 0) {
-            const std::size_t length =
-                static_cast<std::size_t>(std::min<std::uint64_t>(pieces[i].size() - from, limit - batched));
+        for (std::size_t i = index, from = offset;
+             i < pieces.size() && batched < limit && batch.size() < kMaxGather; ++i, from = 0) {
+            const std::size_t length = static_cast<std::size_t>(
+                std::min<std::uint64_t>(pieces[i].size() - from, limit - batched));
             if (length == 0)
                 continue;
             batch.push_back({const_cast<char*>(pieces[i].data() + from), length});
@@ -303,10 +322,11 @@ void removeLeftovers(const fs::path& folder) {
     while (const dirent* entry = ::readdir(dir)) {
         if (!FileIo::isTemporaryName(entry->d_name))
             continue;
-        Fd fd(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        Fd fd(::openat(dirFd, entry->d_name,
+                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!fd.valid())
             continue;
-        struct stat opened {}, named {};
+        struct stat opened{}, named{};
         if (::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
             ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -332,7 +352,7 @@ fs::path createTemporary(const fs::path& folder, Fd& fd, int& error, int access 
         // then it is theirs to remove, and another name is tried.
         if (::flock(created.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
             continue;
-        struct stat st {};
+        struct stat st{};
         if (::fstat(created.get(), &st) == 0 && st.st_nlink == 0)
             continue;
         fd.reset(created.release());
@@ -353,7 +373,8 @@ fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
                 continue;
             return {};
         }
-        lock.reset(::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        lock.reset(
+            ::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!lock.valid() || ::flock(lock.get(), LOCK_SH | LOCK_NB) != 0) {
             // Unprotected it would be taken for a leftover: better none at all.
             lock.reset();
@@ -361,7 +382,7 @@ fs::path linkBackup(const fs::path& target, const fs::path& folder, Fd& lock) {
             return {};
         }
         // A tidying-up may have removed the name before the lock.
-        struct stat opened {}, named {};
+        struct stat opened{}, named{};
         if (::fstat(lock.get(), &opened) == 0 && ::lstat(backup.c_str(), &named) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             return backup;
@@ -414,8 +435,8 @@ std::optional<std::vector<Attribute>> readAttributes(const fs::path& file) {
             if (size < 0)
                 return std::nullopt;
             attribute.value.resize(static_cast<std::size_t>(size));
-            const ssize_t n =
-                ::getxattr(file.c_str(), name.c_str(), attribute.value.data(), attribute.value.size());
+            const ssize_t n = ::getxattr(file.c_str(), name.c_str(), attribute.value.data(),
+                                         attribute.value.size());
             if (n >= 0) {
                 attribute.value.resize(static_cast<std::size_t>(n));
                 attributes.push_back(std::move(attribute));
@@ -439,7 +460,7 @@ bool giveWhatTheFileIs(int fd, const struct stat& old, const std::vector<Attribu
             return false;
     if (::fchmod(fd, old.st_mode & 07777) != 0)
         return false;
-    struct stat now {};
+    struct stat now{};
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
            (now.st_mode & 07777) == (old.st_mode & 07777);
 }
@@ -463,7 +484,8 @@ public:
             std::error_code ignored;
             // The backups hold the user's text: for the user alone.
             if (fs::create_directories(elsewhere, ignored))
-                fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace, ignored);
+                fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace,
+                                ignored);
             removeLeftovers(elsewhere);
             made = createTemporary(elsewhere, m_fd, error, O_RDWR);
         }
@@ -482,7 +504,7 @@ public:
         const mode_t mode = S_IRUSR | S_IWUSR | (old.st_mode & (groupKept ? 0066 : 0006));
         if (::fchmod(m_fd.get(), mode) != 0 || ::fsync(m_fd.get()) != 0)
             discard(errno);
-        struct stat st {};
+        struct stat st{};
         if (::fstat(m_fd.get(), &st) != 0)
             discard(errno);
         m_size = static_cast<std::uint64_t>(st.st_size);
@@ -534,11 +556,12 @@ private:
 // The write in place: a backup first, then the new text over the old, cut to length and
 // synced. A failure puts the old text back from the backup.
 FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
-                       std::span<const std::string_view> pieces, const FileIo::WriteProgress& progress) {
+                       std::span<const std::string_view> pieces,
+                       const FileIo::WriteProgress& progress) {
     Fd file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid())
         throwErrno(errno);
-    struct stat st {};
+    struct stat st{};
     if (::fstat(file.get(), &st) != 0)
         throwErrno(errno);
     requireRegularFile(st.st_mode);
@@ -546,7 +569,7 @@ FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
         ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     // A file that cannot be read cannot be backed up, and is never written without.
     Fd source(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat read {};
+    struct stat read{};
     if (!source.valid())
         throwErrno(errno);
     if (::fstat(source.get(), &read) != 0 || read.st_dev != st.st_dev || read.st_ino != st.st_ino)
@@ -574,7 +597,7 @@ FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
         fail(g_writeFault->error);
     if (::fsync(file.get()) != 0)
         fail(errno);
-    struct stat written {};
+    struct stat written{};
     if (::fstat(file.get(), &written) != 0)
         throwErrno(errno);
     return stampFrom(written);
@@ -590,7 +613,7 @@ Fd openForReading(const fs::path& path, FileStamp& stamp) {
     if (raw < 0)
         throwErrno(errno);
     Fd fd(raw);
-    struct stat st {};
+    struct stat st{};
     if (::fstat(fd.get(), &st) != 0)
         throwErrno(errno);
     requireRegularFile(st.st_mode);
@@ -624,7 +647,7 @@ using ReadHandle = Fd;
 } // namespace
 
 std::optional<FileStamp> FileIo::stampOf(const fs::path& path) {
-    struct stat st {};
+    struct stat st{};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return stampFrom(st);
@@ -644,13 +667,13 @@ fs::path FileIo::backupFolder() {
 }
 
 FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
-                                   const WriteProgress& progress) {
+                                    const WriteProgress& progress) {
     const fs::path target = resolveWriteTarget(path);
     fs::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
 
-    struct stat old {};
+    struct stat old{};
     bool hadOld = true;
     if (::stat(target.c_str(), &old) != 0) {
         if (errno != ENOENT)
@@ -752,7 +775,7 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
     }
     removeBackup();
 
-    struct stat written {};
+    struct stat written{};
     if (held.valid() && ::fstat(held.get(), &written) == 0)
         return stampFrom(written);
     return stampOf(target).value_or(FileStamp{});
@@ -764,18 +787,26 @@ namespace {
 
 [[noreturn]] void throwWin32(DWORD error) {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: throw IoError(IoError::fileNotFound);
+    case ERROR_FILE_NOT_FOUND:
+        throw IoError(IoError::fileNotFound);
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME: throw IoError(3);
-    case ERROR_TOO_MANY_OPEN_FILES: throw IoError(4);
+    case ERROR_INVALID_NAME:
+        throw IoError(3);
+    case ERROR_TOO_MANY_OPEN_FILES:
+        throw IoError(4);
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: throw IoError(IoError::accessDenied);
+    case ERROR_SHARING_VIOLATION:
+        throw IoError(IoError::accessDenied);
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: throw IoError(101);
+    case ERROR_HANDLE_DISK_FULL:
+        throw IoError(101);
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: throw IoError(IoError::notEnoughMemory);
-    case ERROR_CANT_RESOLVE_FILENAME: throw IoError(IoError::linkLoop);
-    default: throw IoError(static_cast<int>(error));
+    case ERROR_OUTOFMEMORY:
+        throw IoError(IoError::notEnoughMemory);
+    case ERROR_CANT_RESOLVE_FILENAME:
+        throw IoError(IoError::linkLoop);
+    default:
+        throw IoError(static_cast<int>(error));
     }
 }
 
@@ -843,7 +874,8 @@ void removeLeftovers(const fs::path& folder) {
         std::string name;
         for (wchar_t c : wide)
             name.push_back(c < 0x80 ? static_cast<char>(c) : '\0');
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
+                0 &&
             FileIo::isTemporaryName(name))
             ::DeleteFileW((folder / wide).c_str());
     } while (::FindNextFileW(search, &found));
@@ -876,7 +908,8 @@ Handle openForReading(const fs::path& path, FileStamp& stamp) {
 
 std::size_t readSome(const Handle& h, char* at, std::size_t room) {
     DWORD n = 0;
-    if (!::ReadFile(h.get(), at, static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)), &n, nullptr))
+    if (!::ReadFile(h.get(), at, static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30)), &n,
+                    nullptr))
         throwWin32(::GetLastError());
     return n;
 }
@@ -910,7 +943,7 @@ fs::path FileIo::backupFolder() {
 }
 
 FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
-                                   const WriteProgress& progress) {
+                                    const WriteProgress& progress) {
     const fs::path target = resolveWriteTarget(path);
     fs::path folder = target.parent_path();
     if (folder.empty())
@@ -971,10 +1004,12 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
             if (writeFaultAt()) {
                 if (done >= g_writeFault->afterBytes)
                     failErrno(g_writeFault->error);
-                chunk = static_cast<DWORD>(std::min<std::uint64_t>(chunk, g_writeFault->afterBytes - done));
+                chunk = static_cast<DWORD>(
+                    std::min<std::uint64_t>(chunk, g_writeFault->afterBytes - done));
             }
             if (faultAt(Step::ShortWrite) && done + chunk > g_writeFault->afterBytes)
-                chunk = static_cast<DWORD>(g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0);
+                chunk = static_cast<DWORD>(
+                    g_writeFault->afterBytes > done ? g_writeFault->afterBytes - done : 0);
             DWORD n = 0;
             if (chunk > 0 && !::WriteFile(h.get(), piece.data() + at, chunk, &n, nullptr))
                 failWin32(::GetLastError());
@@ -1010,8 +1045,8 @@ FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::s
                             nullptr, nullptr))
             failWin32(::GetLastError());
         Handle replaced(::CreateFileW(target.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr));
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
         if (replaced.valid())
             ::FlushFileBuffers(replaced.get());
     }

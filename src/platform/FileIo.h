@@ -117,12 +117,12 @@ public:
                     // Windows, where the move itself writes through)
         Permission, // the target's write-permission check answers `error`
         // Writing in place only:
-        Backup,     // making the backup copy fails with `error`
-        Truncate,   // cutting the file to the new text's length fails with `error`
-        Restore,    // as Write, and putting the old text back fails with `error` too
-        Stop,       // the process stops itself (SIGSTOP) once the write has passed
-                    // `afterBytes`, for a test to look at the files then and kill it
-                    // (not on Windows)
+        Backup,   // making the backup copy fails with `error`
+        Truncate, // cutting the file to the new text's length fails with `error`
+        Restore,  // as Write, and putting the old text back fails with `error` too
+        Stop,     // the process stops itself (SIGSTOP) once the write has passed
+                  // `afterBytes`, for a test to look at the files then and kill it
+                  // (not on Windows)
     };
     struct WriteFault {
         std::size_t afterBytes = 0;

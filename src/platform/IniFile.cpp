@@ -19,11 +19,17 @@ constexpr std::size_t maxValueBytes = IniFile::maxValueBytes;
 
 constexpr std::string_view lineBreak = "\r\n";
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
-char foldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char foldAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Blanks are single bytes below any trail byte, so trimming needs no character walk.
 std::string_view trimBlanks(std::string_view s) {
@@ -209,7 +215,8 @@ struct Setting {
 // section not found is added at the end of the file). Every other byte stays. nullopt
 // when every value is already there.
 std::optional<std::string> withValues(std::string_view data, const SectionSpan& span,
-                                      std::string_view section, const std::vector<Setting>& settings) {
+                                      std::string_view section,
+                                      const std::vector<Setting>& settings) {
     struct Found {
         std::size_t begin = 0; // the bytes of the value to replace
         std::size_t end = 0;
@@ -225,7 +232,8 @@ std::optional<std::string> withValues(std::string_view data, const SectionSpan& 
                 insertAt = line.next;
                 // The first line of a name counts, as for reading.
                 for (std::size_t i = 0; i < settings.size(); ++i) {
-                    if (!found[i].found && ShiftJisBytes::equalsIgnoringAsciiCase(info.name, settings[i].key)) {
+                    if (!found[i].found &&
+                        ShiftJisBytes::equalsIgnoringAsciiCase(info.name, settings[i].key)) {
                         Location at;
                         at.valueBegin = line.begin + info.valueOffset;
                         at.valueEnd = line.end;
@@ -244,7 +252,8 @@ std::optional<std::string> withValues(std::string_view data, const SectionSpan& 
     for (std::size_t i = 0; i < settings.size(); ++i) {
         if (!found[i].found) {
             added.append(keyLine(settings[i].key, settings[i].stored));
-        } else if (data.substr(found[i].begin, found[i].end - found[i].begin) != settings[i].stored) {
+        } else if (data.substr(found[i].begin, found[i].end - found[i].begin) !=
+                   settings[i].stored) {
             order.push_back(i);
         }
     }
@@ -377,7 +386,8 @@ void IniFile::writeStrings(std::string_view section,
     for (const auto& [key, value] : values)
         settings.push_back({key, storedForm(value)});
     // The values are already there: nothing to write, as with the system's own writer.
-    std::optional<std::string> updated = withValues(file.data, file.section(section), section, settings);
+    std::optional<std::string> updated =
+        withValues(file.data, file.section(section), section, settings);
     if (!updated)
         return;
     FileStamp stamp;

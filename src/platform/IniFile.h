@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 // A settings file with the semantics of the Windows private-profile functions. Section
 // names, key names and values are code page 932 bytes.

@@ -18,8 +18,12 @@ namespace {
 constexpr std::uint64_t kHighBits8 = 0x8080808080808080ULL;
 constexpr std::uint64_t kNonAscii4 = 0xFF80FF80FF80FF80ULL;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 bool isPair(unsigned lead, unsigned trail) {
     return kCp932DoubleByte[kCp932LeadRow[lead] * 256u + trail] != 0;
@@ -42,7 +46,6 @@ std::uint16_t codeAfterLoneLead(unsigned lead, char16_t c) {
     return code;
 }
 
-
 // Each byte read on its own: ASCII, a half-width katakana or the byte's escape.
 const std::array<char16_t, 256>& byteAloneTable() {
     static const std::array<char16_t, 256> table = [] {
@@ -58,14 +61,13 @@ const std::array<char16_t, 256>& byteAloneTable() {
     return table;
 }
 
-}  // namespace
+} // namespace
 
 ShiftJis::Decoded ShiftJis::decodeAt(std::string_view bytes, std::size_t at) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte >= 0x80 && at + 1 < bytes.size()) {
-        if (const char16_t paired =
-                kCp932DoubleByte[kCp932LeadRow[byte] * 256u +
-                                 static_cast<unsigned char>(bytes[at + 1])])
+        if (const char16_t paired = kCp932DoubleByte[kCp932LeadRow[byte] * 256u +
+                                                     static_cast<unsigned char>(bytes[at + 1])])
             return {paired, 2};
     }
     return {byteAloneTable()[byte], 1};
@@ -145,7 +147,9 @@ std::size_t ShiftJis::charCount(std::string_view bytes) {
     return i < size ? count + 1 : count;
 }
 
-std::uint16_t ShiftJis::codeOf(char16_t c) { return kCp932Encode[c]; }
+std::uint16_t ShiftJis::codeOf(char16_t c) {
+    return kCp932Encode[c];
+}
 
 std::vector<std::uint16_t> ShiftJis::codesOf(char16_t c) {
     std::vector<std::uint16_t> codes;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@
 // cut short or changed anywhere fails its length or checksum: reading stops there, and
 // everything before it still counts.
 namespace JournalFormat {
+
+// Scrambles a text (or gives the scrambled text back: scrambling twice gives the text);
+// empty: the journal's texts are kept as they are.
+using Scrambler = std::function<std::string(std::string_view)>;
 
 inline constexpr std::string_view magic = "FOLIMARJ";
 inline constexpr std::uint32_t version = 1;

@@ -1,7 +1,6 @@
 #include "recovery/JournalReplay.h"
 
 #include "document/MemoDocument.h"
-#include "scramble/Scramble.h"
 
 #include <map>
 #include <optional>
@@ -20,11 +19,11 @@ struct Op {
     std::string bytes;
 };
 
-std::string clear(std::string_view text, std::string_view key) {
-    return key.empty() || text.empty() ? std::string(text) : Scramble(text, key);
+std::string clear(std::string_view text, const JournalFormat::Scrambler& scramble) {
+    return !scramble || text.empty() ? std::string(text) : scramble(text);
 }
 
-std::optional<Op> decode(const JournalFormat::Record& record, std::string_view key) {
+std::optional<Op> decode(const JournalFormat::Record& record, const JournalFormat::Scrambler& key) {
     Op op;
     op.type = record.type;
     std::string_view in = record.payload;
@@ -84,8 +83,9 @@ bool isAddTextOp(const Op& op) {
 }
 
 template <typename Apply>
-JournalReplay::Outcome replay(const JournalFormat::Contents& journal, std::string_view key,
-                              std::string& addText, Apply apply) {
+JournalReplay::Outcome replay(const JournalFormat::Contents& journal,
+                              const JournalFormat::Scrambler& key, std::string& addText,
+                              Apply apply) {
     JournalReplay::Outcome outcome;
     for (const JournalFormat::Record& record : journal.records) {
         const std::optional<Op> op = decode(record, key);
@@ -107,7 +107,8 @@ std::string_view JournalReplay::titleOf(std::string_view body) {
 
 JournalReplay::Outcome JournalReplay::ontoDocument(const JournalFormat::Contents& journal,
                                                    MemoDocument& doc, std::string& addText,
-                                                   EntryOrigins& origins, std::string_view key) {
+                                                   EntryOrigins& origins,
+                                                   const JournalFormat::Scrambler& key) {
     origins.reset(doc.entryCount());
     return replay(journal, key, addText, [&](const Op& op) {
         const std::size_t count = doc.entryCount();
@@ -145,7 +146,8 @@ JournalReplay::Outcome JournalReplay::ontoDocument(const JournalFormat::Contents
 
 JournalReplay::Outcome JournalReplay::recoveredEntries(const JournalFormat::Contents& journal,
                                                        std::vector<Entry>& entries,
-                                                       std::string& addText, std::string_view key) {
+                                                       std::string& addText,
+                                                       const JournalFormat::Scrambler& key) {
     // The file's entries are places whose text is not known until the journal gives it
     // whole; an edit of an unknown text stays unknown. Only the known ones are held.
     std::uint64_t count = journal.header ? journal.header->baseEntries : 0;

@@ -21,9 +21,10 @@ public:
 
     // Onto the document as read from the journal's file: `origins` starts as the
     // document's entries and follows the changes; `addText` receives the text typed
-    // in add mode. `key`: the file key the texts are scrambled with, empty when not.
+    // in add mode. `scramble`: how the texts were scrambled, empty when not.
     static Outcome ontoDocument(const JournalFormat::Contents& journal, MemoDocument& document,
-                                std::string& addText, EntryOrigins& origins, std::string_view key);
+                                std::string& addText, EntryOrigins& origins,
+                                const JournalFormat::Scrambler& scramble);
 
     // Without the file (it changed since): the entries whose whole text the journal
     // holds (stored ones, and changed ones it kept whole), and the add-mode text.
@@ -33,7 +34,7 @@ public:
     };
     static Outcome recoveredEntries(const JournalFormat::Contents& journal,
                                     std::vector<Entry>& entries, std::string& addText,
-                                    std::string_view key);
+                                    const JournalFormat::Scrambler& scramble);
 
     // The title the reader gives a body: its first line.
     static std::string_view titleOf(std::string_view body);

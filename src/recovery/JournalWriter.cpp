@@ -1,7 +1,5 @@
 #include "recovery/JournalWriter.h"
 
-#include "scramble/Scramble.h"
-
 #include <algorithm>
 #include <system_error>
 
@@ -57,7 +55,7 @@ void JournalWriter::startIfNeeded(std::size_t baseEntries) {
 }
 
 std::string JournalWriter::hidden(std::string_view text) const {
-    return m_start.key.empty() || text.empty() ? std::string(text) : Scramble(text, m_start.key);
+    return !m_start.scramble || text.empty() ? std::string(text) : m_start.scramble(text);
 }
 
 void JournalWriter::addRecord(Type type, std::string_view payload) {

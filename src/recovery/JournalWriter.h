@@ -31,7 +31,7 @@ class JournalWriter : public MemoDocument::ChangeListener {
 public:
     struct Start {
         JournalFormat::Header header;
-        std::string key; // the file key when the texts are scrambled, else empty
+        JournalFormat::Scrambler scramble; // set when the texts are scrambled
     };
     // Asked at the first change after the document last matched its file.
     using Starter = std::function<Start()>;

@@ -1,14 +1,16 @@
 #include "recovery/RecoveryCommands.h"
 
 #include "document/MemoDocument.h"
-#include "platform/QtText.h"
-#include "platform/UiServices.h"
+#include "gui/QtText.h"
+#include "gui/UiServices.h"
 #include "recovery/DocumentDigest.h"
 #include "recovery/JournalReplay.h"
 #include "recovery/RecoveryHost.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <system_error>
@@ -30,6 +32,11 @@ RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path fol
     connect(&m_timer, &QTimer::timeout, this, [this] { flush(); });
     if (QWidget* window = host.window())
         window->installEventFilter(this);
+    // Whatever changes the add editor's text (typing, a store, a cancel) is compared
+    // with the journal at its next write.
+    if (QPlainTextEdit* editor = host.addEditor())
+        connect(editor->document(), &QTextDocument::contentsChanged, this,
+                [this] { m_writer->addTextChanged(); });
 }
 
 RecoveryCommands::~RecoveryCommands() {
@@ -64,9 +71,9 @@ JournalWriter::Start RecoveryCommands::startJournal() {
     h.stamp = m_host.diskStamp().value_or(FileStamp{});
     h.digest = documentDigest(m_host.document());
     // The journal is no easier to read than the file it came from.
-    h.scrambled = m_readScrambled || fileName.endsWith(QStringLiteral(".ang"), Qt::CaseInsensitive);
+    h.scrambled = fileName.endsWith(QStringLiteral(".ang"), Qt::CaseInsensitive);
     if (h.scrambled)
-        start.key = m_host.scrambleFileKey();
+        start.scramble = m_host.scrambler();
     return start;
 }
 
@@ -98,27 +105,20 @@ void RecoveryCommands::flush() {
     m_writer->flush(m_host.addEditorBytes());
 }
 
-void RecoveryCommands::documentMatchesFile() {
+void RecoveryCommands::documentMatchesFile(bool read) {
     m_writer->discard();
+    if (read)
+        startupFinished();
     // Text typed in add mode and not stored stays (New and Open keep it): it is still
     // unsaved, and goes into the next journal.
     if (!m_host.addEditorBytes().empty())
         m_writer->addTextChanged();
 }
 
-void RecoveryCommands::addTextChanged() {
-    m_writer->addTextChanged();
-}
-
 bool RecoveryCommands::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate && watched == m_host.window())
         flush();
     return QObject::eventFilter(watched, event);
-}
-
-void RecoveryCommands::fileRead(bool scrambled) {
-    m_readScrambled = scrambled;
-    startupFinished();
 }
 
 void RecoveryCommands::startupFinished() {
@@ -165,7 +165,8 @@ void RecoveryCommands::offer() {
 
 void RecoveryCommands::recover(RecoveryFolder::Left& journal) {
     const JournalFormat::Header& header = *journal.contents.header;
-    const std::string key = header.scrambled ? m_host.scrambleFileKey() : std::string();
+    const JournalFormat::Scrambler key =
+        header.scrambled ? m_host.scrambler() : JournalFormat::Scrambler();
     MemoDocument& doc = m_host.document();
     std::string addText;
     if (header.baseEntries == doc.entryCount() && header.digest == documentDigest(doc)) {

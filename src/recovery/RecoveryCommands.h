@@ -21,13 +21,9 @@ public:
     ~RecoveryCommands() override;
 
     // ---- what the window tells ----
-    // The document matches its file (read, written) or is new: its journal goes.
-    void documentMatchesFile();
-    // The add-mode text changed.
-    void addTextChanged();
-    // A file was read into the document (scrambled: from a scrambled file). Once the
-    // command is over, a journal left for it is offered.
-    void fileRead(bool scrambled);
+    // The document matches its file (read, written) or is new: its journal goes. After
+    // a read, once the command is over, a journal left for the file is offered.
+    void documentMatchesFile(bool read);
     // The window closes, its document saved or discarded: the journal goes, and
     // nothing is written any more.
     void documentClosed();
@@ -61,7 +57,6 @@ private:
     std::filesystem::path m_folder;
     std::unique_ptr<JournalWriter> m_writer;
     QTimer m_timer;
-    bool m_readScrambled = false;
     bool m_offerQueued = false;
     bool m_closed = false;
 };

@@ -32,7 +32,9 @@ bool equalInConstantTime(std::string_view a, std::string_view b) {
 
 } // namespace
 
-bool isDigestPassword(std::string_view stored) { return stored.starts_with(kDigestPrefix); }
+bool isDigestPassword(std::string_view stored) {
+    return stored.starts_with(kDigestPrefix);
+}
 
 namespace {
 

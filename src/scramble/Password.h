@@ -24,7 +24,8 @@ bool isUsablePassword(std::string_view stored);
 
 // What the window says of a stored verifier it will not try.
 inline constexpr std::string_view unusablePasswordMessage =
-    "設定ファイルに保存されているパスワードは、確認に時間とメモリがかかりすぎる形式のため使えません。\r\n"
+    "設定ファイルに保存されているパスワードは、確認に時間とメモリがかかりすぎる形式のため使えません"
+    "。\r\n"
     "設定画面の暗号化のページでパスワードを設定し直してください。";
 
 // The digest form of a non-empty password, with a fresh salt: two calls with the same

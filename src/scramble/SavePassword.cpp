@@ -1,9 +1,9 @@
 #include "scramble/SavePassword.h"
 
+#include "config/SettingsKeys.h"
 #include "platform/IniFile.h"
 #include "scramble/Password.h"
 #include "scramble/ScrambleKeys.h"
-#include "settings/SettingsKeys.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ SavePasswordResult SavePassword(const PasswordFields& fields,
     if (fields.newPassword.view() != fields.newAgain.view())
         return {Outcome::NewDiffers, SavePasswordResult::newDiffersMessage};
 
-    IniFile(settingsFile).writeString(Keys::section, Keys::pathWord,
-                                      EncodePassword(fields.newAgain));
+    IniFile(settingsFile)
+        .writeString(Keys::section, Keys::pathWord, EncodePassword(fields.newAgain));
     if (unusable)
         return {Outcome::SetOverUnusable, SavePasswordResult::setOverUnusableMessage};
     return {Outcome::Set, SavePasswordResult::setMessage};

@@ -15,11 +15,11 @@ struct PasswordFields {
 
 struct SavePasswordResult {
     enum class Outcome {
-        Unchanged,     // a new-password field was empty: nothing to do, nothing to show
-        WrongCurrent,  // a password is set and the current one typed does not match it
-        NewDiffers,    // the two new-password fields differ
-        BadPassKey,    // the stored password needs the password key, which is unusable
-        Set,           // the new password is stored
+        Unchanged,    // a new-password field was empty: nothing to do, nothing to show
+        WrongCurrent, // a password is set and the current one typed does not match it
+        NewDiffers,   // the two new-password fields differ
+        BadPassKey,   // the stored password needs the password key, which is unusable
+        Set,          // the new password is stored
         // The stored verifier could not be checked (see isUsablePassword), so the new
         // password took its place without the current one.
         SetOverUnusable,
@@ -38,8 +38,8 @@ struct SavePasswordResult {
 
 // Sets the password from the settings dialog's fields: nothing unless both new fields
 // are filled; when a password is set, the current one must match it (unless the stored
-// one cannot be checked at all); the two new ones must agree. Then PathWord gets the digest form of the new password. PathWord (and,
-// for an older-form value, PassKey) is read afresh from `settingsFile`. A refused write
-// raises IniWriteError.
+// one cannot be checked at all); the two new ones must agree. Then PathWord gets the digest form of
+// the new password. PathWord (and, for an older-form value, PassKey) is read afresh from
+// `settingsFile`. A refused write raises IniWriteError.
 SavePasswordResult SavePassword(const PasswordFields& fields,
                                 const std::filesystem::path& settingsFile);

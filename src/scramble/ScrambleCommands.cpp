@@ -1,21 +1,23 @@
 // Saving and opening scrambled files.
-#include "app/UMain.h"
+#include "scramble/ScrambleCommands.h"
 
+#include "config/SettingsKeys.h"
 #include "document/FileLines.h"
-#include "platform/BusyCursor.h"
+#include "document/MemoDocument.h"
+#include "gui/BusyCursor.h"
+#include "gui/MainFmOptions.h"
+#include "gui/MainWindowInterface.h"
+#include "gui/QtText.h"
+#include "gui/WorkFeedback.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/IniWriteError.h"
 #include "platform/IoError.h"
-#include "platform/QtText.h"
-#include "platform/WorkFeedback.h"
-#include "recovery/RecoveryCommands.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
 #include "scramble/ScrambledFile.h"
 #include "scramble/SecretBytes.h"
-#include "settings/SettingsKeys.h"
 
 #include <QPlainTextEdit>
 #include <optional>
@@ -54,7 +56,7 @@ QString cannotScrambleMessage(std::string_view title) {
 // read or written (a file scrambled with a mistyped key could not be read back), and
 // only where it is used. The password key reads only a stored password of the older
 // form.
-std::optional<ScrambleKeys> usableKeys(TMainFm& window, bool readsPassword) {
+std::optional<ScrambleKeys> usableKeys(MainWindowInterface& window, bool readsPassword) {
     ScrambleKeys keys = ScrambleKeys::load(window.options().settingsFile);
     std::string_view refused;
     if (!ScrambleKeys::isUsableFileKey(keys.fileKey)) {
@@ -68,7 +70,7 @@ std::optional<ScrambleKeys> usableKeys(TMainFm& window, bool readsPassword) {
             refused = ScrambleKeys::passKeyMessage;
     }
     if (!refused.empty()) {
-        window.uiServices().showMessage(&window, fromUtf8(refused));
+        window.uiServices().showMessage(window.dialogParent(), fromUtf8(refused));
         return std::nullopt;
     }
     return keys;
@@ -76,43 +78,45 @@ std::optional<ScrambleKeys> usableKeys(TMainFm& window, bool readsPassword) {
 
 } // namespace
 
-void TMainFm::M_AngOpenClick() {
-    const std::optional<ScrambleKeys> keys = usableKeys(*this, true);
+void ScrambleCommands::open() {
+    const std::optional<ScrambleKeys> keys = usableKeys(m_window, true);
     if (!keys)
         return;
 
-    OpenDialog1.filter = kScrambledFilter;
-    OpenDialog1.defaultExt = kScrambledExt;
-    const std::optional<QString> chosen = m_ui.openFileName(this, OpenDialog1);
+    UiServices& ui = m_window.uiServices();
+    QWidget* parent = m_window.dialogParent();
+    const std::filesystem::path& settingsFile = m_window.options().settingsFile;
+    UiServices::FileDialogState& dialog = m_window.openDialog();
+    dialog.filter = kScrambledFilter;
+    dialog.defaultExt = kScrambledExt;
+    const std::optional<QString> chosen = ui.openFileName(parent, dialog);
     if (chosen) {
         // A name of no file (or of one that cannot be read) is said before anything is
         // asked.
         FileIo::requireReadable(toPath(fullPath(*chosen)));
         // Text typed in the add editor and not stored is unsaved work as well: this
         // open would drop it.
-        const bool typed = typedButNotStored();
-        if ((typed || IsModified()) && !answerUnsavedChanges(typed))
+        if (!m_window.askUnsavedChanges())
             return;
 
         namespace Keys = SettingsKeys::Option;
         const std::string stored =
-            IniFile(m_options.settingsFile)
-                .readString(Keys::section, Keys::pathWord, Keys::pathWordDefault);
+            IniFile(settingsFile).readString(Keys::section, Keys::pathWord, Keys::pathWordDefault);
         if (stored.empty()) {
-            m_ui.showMessage(this, QStringLiteral("パスワードが設定してありません。"));
+            ui.showMessage(parent, QStringLiteral("パスワードが設定してありません。"));
             return;
         }
         // A verifier that would take hours to try is not tried.
         if (!isUsablePassword(stored)) {
-            m_ui.showMessage(this, fromUtf8(unusablePasswordMessage));
+            ui.showMessage(parent, fromUtf8(unusablePasswordMessage));
             return;
         }
         bool matches = false;
         std::string upgraded;
         {
             std::optional<QString> answer =
-                m_ui.inputBox(this, QStringLiteral("パスワード"),
-                              QStringLiteral("パスワードを入力して下さい。"), QString(), true);
+                ui.inputBox(parent, QStringLiteral("パスワード"),
+                            QStringLiteral("パスワードを入力して下さい。"), QString(), true);
             const SecretBytes typedPassword = takePassword(answer);
             BusyCursor busy; // the verifier takes a noticeable moment
             matches = CheckPassword(typedPassword, stored, keys->passKey);
@@ -122,71 +126,68 @@ void TMainFm::M_AngOpenClick() {
                 upgraded = EncodePassword(typedPassword);
         }
         if (!matches) {
-            m_ui.showMessage(this, QStringLiteral("パスワードが違います。"));
+            ui.showMessage(parent, QStringLiteral("パスワードが違います。"));
             return;
         }
         if (!upgraded.empty()) {
             try {
-                IniFile(m_options.settingsFile)
-                    .writeString(Keys::section, Keys::pathWord, upgraded);
+                IniFile(settingsFile).writeString(Keys::section, Keys::pathWord, upgraded);
             } catch (const IniWriteError& e) {
                 // The file opens all the same; the user learns that the old form stays.
-                m_ui.showError(this, QString::fromUtf8(e.what()));
+                ui.showError(parent, QString::fromUtf8(e.what()));
             }
         }
 
         // The whole file is read before anything of the document changes, so that a
         // failed read leaves it as it was.
-        WorkFeedback feedback(statusPanel(0), QStringLiteral("読み込み中"));
+        WorkFeedback feedback(m_window.statusPanel(0), QStringLiteral("読み込み中"));
         const QString fileName = fullPath(*chosen);
         FileStamp stamp;
         ScrambledFile::Decoded decoded =
             ScrambledFile::decode(FileIo::readAll(toPath(fileName), stamp), keys->fileKey);
         FileLines lines = FileLines::fromWrittenText(std::move(decoded.text));
-        if (EditMode == Mode::Add)
-            M_ListCancelClick();
-        FileName = fileName;
-        setDiskState(FileName, stamp);
-        m_document.setFileLines(std::move(lines), std::move(decoded.trailer));
-        clearAddEditor();
-        REdit2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        changeEntries([this] { m_document.ParseDocument(); });
-        clearBrowseEditor();
-        setStatusText(2, QString());
-        UpdateModeControls();
-        SetPathFirstTitle();
-        m_recovery->fileRead(true);
+        if (m_window.mode() == MainWindowInterface::Mode::Add)
+            m_window.cancelAdding();
+        m_window.document().setFileLines(std::move(lines), std::move(decoded.trailer));
+        m_window.clearAddEditor();
+        m_window.addEditor()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        m_window.showDocument(fileName, stamp, MainWindowInterface::Shown::Read,
+                              MainWindowInterface::Title::PathFirst);
+        m_window.setMode(MainWindowInterface::Mode::Browse);
     }
-    setStatusText(1, QStringLiteral("0 / %1").arg(m_document.entryCount()));
-    UpdateHistory();
+    m_window.showEntryCount();
+    m_window.updateHistory();
 }
 
-void TMainFm::M_AngSaveClick() {
-    const std::optional<ScrambleKeys> keys = usableKeys(*this, false);
+void ScrambleCommands::save() {
+    const std::optional<ScrambleKeys> keys = usableKeys(m_window, false);
     if (!keys)
         return;
-    if (FileName.isEmpty()) {
-        m_ui.showMessage(this, QStringLiteral("保存するファイルがありません。"));
+    UiServices& ui = m_window.uiServices();
+    QWidget* parent = m_window.dialogParent();
+    if (m_window.fileName().isEmpty()) {
+        ui.showMessage(parent, QStringLiteral("保存するファイルがありません。"));
         return;
     }
 
     // Checked before a name is asked for: an entry that would not read back whole
     // refuses the save, and nothing changes.
-    const MemoDocument& doc = m_document;
+    MemoDocument& doc = m_window.document();
     ScrambledFile::Encoded encoded = ScrambledFile::encode(
         doc.entryCount(), [&doc](std::size_t i) -> std::string_view { return doc.entry(i).Body; },
         keys->fileKey, doc.scrambledTrailer());
     if (encoded.unreadableEntry) {
-        m_ui.showMessage(this, cannotScrambleMessage(doc.entry(*encoded.unreadableEntry).Title));
+        ui.showMessage(parent, cannotScrambleMessage(doc.entry(*encoded.unreadableEntry).Title));
         return;
     }
 
-    SaveDialog1.filter = kScrambledFilter;
-    SaveDialog1.defaultExt = kScrambledExt;
+    UiServices::FileDialogState& dialog = m_window.saveDialog();
+    dialog.filter = kScrambledFilter;
+    dialog.defaultExt = kScrambledExt;
     // What scrambling is, said where it is done.
-    SaveDialog1.caption = QStringLiteral("暗号化して保存 - ") + fromUtf8(scrambleIsNoEncryption);
-    const std::optional<QString> chosen = chooseSaveName(SaveDialog1);
-    SaveDialog1.caption.clear();
+    dialog.caption = QStringLiteral("暗号化して保存 - ") + fromUtf8(scrambleIsNoEncryption);
+    const std::optional<QString> chosen = m_window.chooseSaveName(dialog);
+    dialog.caption.clear();
     if (!chosen)
         return;
 
@@ -194,17 +195,16 @@ void TMainFm::M_AngSaveClick() {
     // write keeps the file name, the baseline and so the modified state.
     const QString fileName = *chosen;
     // The name picked may be the file the document came from, changed on disk since.
-    if (!mayOverwrite(fileName))
+    if (!m_window.mayOverwrite(fileName))
         return;
-    WorkFeedback feedback(statusPanel(0), QStringLiteral("保存中"));
+    WorkFeedback feedback(m_window.statusPanel(0), QStringLiteral("保存中"));
     FileStamp written;
     try {
         written = FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
     } catch (const IoError& e) {
-        failedSave(fileName, e);
+        m_window.failedSave(fileName, e);
     }
-    FileName = fileName;
-    setDiskState(FileName, written);
-    m_document.setFileLinesFromEntries();
-    SetPathFirstTitle();
+    doc.setFileLinesFromEntries();
+    m_window.showDocument(fileName, written, MainWindowInterface::Shown::Written,
+                          MainWindowInterface::Title::PathFirst);
 }

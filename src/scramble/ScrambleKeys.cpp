@@ -1,13 +1,15 @@
 #include "scramble/ScrambleKeys.h"
 
+#include "config/SettingsKeys.h"
 #include "platform/IniFile.h"
-#include "settings/SettingsKeys.h"
 
 namespace {
 
 namespace Keys = SettingsKeys::Option;
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 bool isThreeLetters(std::string_view key) {
     return key.size() == 3 && isAsciiLetter(key[0]) && isAsciiLetter(key[1]) &&
@@ -16,7 +18,9 @@ bool isThreeLetters(std::string_view key) {
 
 } // namespace
 
-bool ScrambleKeys::isUsablePassKey(std::string_view key) { return isThreeLetters(key); }
+bool ScrambleKeys::isUsablePassKey(std::string_view key) {
+    return isThreeLetters(key);
+}
 
 bool ScrambleKeys::isUsableFileKey(std::string_view key) {
     if (!isThreeLetters(key))

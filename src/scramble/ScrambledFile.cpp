@@ -22,9 +22,9 @@ bool holdsLineBreakBytes(const char* bytes, std::size_t size) {
 
 } // namespace
 
-ScrambledFile::Encoded ScrambledFile::encode(
-    std::size_t count, const std::function<std::string_view(std::size_t)>& bodyAt,
-    std::string_view fileKey, std::string_view trailer) {
+ScrambledFile::Encoded
+ScrambledFile::encode(std::size_t count, const std::function<std::string_view(std::size_t)>& bodyAt,
+                      std::string_view fileKey, std::string_view trailer) {
     const ScrambleKey key(fileKey);
     std::size_t total = trailer.size();
     for (std::size_t i = 0; i < count; ++i)

@@ -47,7 +47,9 @@ const PairTable& pairs() {
     return table;
 }
 
-bool isAsciiLetter(Byte b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+bool isAsciiLetter(Byte b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
 
 // The lead bytes of punctuation, hiragana and katakana, and the blank and line end:
 // the bytes that make a poor filter because a good part of any memo consists of them.
@@ -79,8 +81,7 @@ ByteSearch::ByteSearch(std::string_view needle, bool matchCase)
     const auto* n = reinterpret_cast<const Byte*>(needle.data());
     std::vector<bool> fixed(needle.size(), true);
     for (std::size_t j = 0; j < needle.size();) {
-        const std::size_t length =
-            j + 1 < needle.size() && table.isPair(n[j], n[j + 1]) ? 2 : 1;
+        const std::size_t length = j + 1 < needle.size() && table.isPair(n[j], n[j + 1]) ? 2 : 1;
         m_charLength[j] = static_cast<char>(length);
         if (length == 1 && !matchCase && isAsciiLetter(n[j])) {
             m_fold[j] = 0x20;
@@ -132,8 +133,9 @@ ByteSearch::ByteSearch(std::string_view needle, bool matchCase)
         --last;
     m_probeFirst = probeable[first];
     m_probeLast = probeable[last];
-    m_probes.push_back({static_cast<Byte>(m_pattern[m_probeFirst]), static_cast<Byte>(m_fold[m_probeFirst]),
-                        static_cast<Byte>(m_pattern[m_probeLast]), static_cast<Byte>(m_fold[m_probeLast])});
+    m_probes.push_back(
+        {static_cast<Byte>(m_pattern[m_probeFirst]), static_cast<Byte>(m_fold[m_probeFirst]),
+         static_cast<Byte>(m_pattern[m_probeLast]), static_cast<Byte>(m_fold[m_probeLast])});
 }
 
 // A whole match at `pos` of the text whose bytes `at` gives (`size` of them, bytes
@@ -145,8 +147,10 @@ bool ByteSearch::matchesAt(const ByteAt& at, std::size_t size, std::size_t pos) 
         if (static_cast<Byte>(at(pos + j) | m_fold[j]) != static_cast<Byte>(m_pattern[j]))
             return false;
     for (const Alternates& slot : m_alternates) {
-        const auto code = static_cast<std::uint16_t>(at(pos + slot.at) << 8 | at(pos + slot.at + 1));
-        if (std::find(slot.codes.begin(), slot.codes.begin() + static_cast<std::ptrdiff_t>(slot.count),
+        const auto code =
+            static_cast<std::uint16_t>(at(pos + slot.at) << 8 | at(pos + slot.at + 1));
+        if (std::find(slot.codes.begin(),
+                      slot.codes.begin() + static_cast<std::ptrdiff_t>(slot.count),
                       code) == slot.codes.begin() + static_cast<std::ptrdiff_t>(slot.count))
             return false;
     }
@@ -167,15 +171,18 @@ bool ByteSearch::matchesAt(const ByteAt& at, std::size_t size, std::size_t pos) 
 
 std::size_t ByteSearch::find(std::string_view body) const {
     switch (m_probes.size()) {
-    case 0: return npos; // an empty needle
-    case 1: return findWith<1>(body);
-    case 2: return findWith<2>(body);
-    default: return findWith<3>(body);
+    case 0:
+        return npos; // an empty needle
+    case 1:
+        return findWith<1>(body);
+    case 2:
+        return findWith<2>(body);
+    default:
+        return findWith<3>(body);
     }
 }
 
-template <int Variants>
-std::size_t ByteSearch::findWith(std::string_view body) const {
+template <int Variants> std::size_t ByteSearch::findWith(std::string_view body) const {
     const std::size_t k = m_pattern.size();
     const auto* text = reinterpret_cast<const Byte*>(body.data());
     const std::size_t size = body.size();
@@ -269,9 +276,9 @@ std::size_t ByteSearch::findWith(std::string_view body) const {
     return npos;
 }
 
-std::optional<std::size_t> ByteSearch::firstEntry(
-    std::size_t start, std::size_t count,
-    const std::function<std::string_view(std::size_t)>& bodyAt) const {
+std::optional<std::size_t>
+ByteSearch::firstEntry(std::size_t start, std::size_t count,
+                       const std::function<std::string_view(std::size_t)>& bodyAt) const {
     // The kind of search is chosen once for all the entries.
     const auto over = [&](auto find) -> std::optional<std::size_t> {
         for (std::size_t i = start; i < count; ++i)
@@ -280,9 +287,13 @@ std::optional<std::size_t> ByteSearch::firstEntry(
         return std::nullopt;
     };
     switch (m_probes.size()) {
-    case 0: return std::nullopt;
-    case 1: return over([this](std::string_view body) { return findWith<1>(body); });
-    case 2: return over([this](std::string_view body) { return findWith<2>(body); });
-    default: return over([this](std::string_view body) { return findWith<3>(body); });
+    case 0:
+        return std::nullopt;
+    case 1:
+        return over([this](std::string_view body) { return findWith<1>(body); });
+    case 2:
+        return over([this](std::string_view body) { return findWith<2>(body); });
+    default:
+        return over([this](std::string_view body) { return findWith<3>(body); });
     }
 }

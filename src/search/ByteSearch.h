@@ -29,16 +29,15 @@ public:
 
     // The first index from `start` up to `count` - 1 whose body (`bodyAt(i)`) holds a
     // match; nullopt when none does (also when `start` is not below `count`).
-    std::optional<std::size_t> firstEntry(
-        std::size_t start, std::size_t count,
-        const std::function<std::string_view(std::size_t)>& bodyAt) const;
+    std::optional<std::size_t>
+    firstEntry(std::size_t start, std::size_t count,
+               const std::function<std::string_view(std::size_t)>& bodyAt) const;
 
 private:
     template <typename ByteAt>
     bool matchesAt(const ByteAt& at, std::size_t size, std::size_t pos) const;
     // The search itself, with `Variants` pairs of probe bytes.
-    template <int Variants>
-    std::size_t findWith(std::string_view body) const;
+    template <int Variants> std::size_t findWith(std::string_view body) const;
 
     // A character of the needle with several codes: where it stands, and its codes.
     struct Alternates {

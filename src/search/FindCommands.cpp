@@ -1,13 +1,13 @@
 // Find and find next across the entries.
 #include "app/UMain.h"
 
+#include "config/FontSettings.h"
+#include "config/SettingsKeys.h"
+#include "gui/QtText.h"
+#include "gui/WorkFeedback.h"
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
-#include "platform/WorkFeedback.h"
 #include "search/ByteSearch.h"
 #include "search/FindDialog.h"
-#include "settings/FontSettings.h"
-#include "settings/SettingsKeys.h"
 
 #include <QPalette>
 #include <QPlainTextDocumentLayout>
@@ -114,14 +114,17 @@ void markOccurrences(QPlainTextEdit* editor, const QString& text, ProgramChange:
     doc->setUndoRedoEnabled(true);
 }
 
-QColor storedColor(int value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+QColor storedColor(int value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
 
 } // namespace
 
 void TMainFm::M_FindStartClick() {
     if (!FindDialog1) {
         FindDialog1 = new FindDialog(this);
-        connect(FindDialog1, &FindDialog::find, this, [this] { runGuarded([this] { FindDialog1Find(); }); });
+        connect(FindDialog1, &FindDialog::find, this,
+                [this] { runGuarded([this] { FindDialog1Find(); }); });
     }
     FindDialog1->showOrRaise();
     FindIndex = 0;
@@ -142,9 +145,9 @@ void TMainFm::FindDialog1Find() {
     const IniFile settings(m_options.settingsFile);
     {
         QPalette palette = REdit->palette();
-        palette.setColor(QPalette::Text,
-                         storedColor(settings.readInteger(Keys::Font::section, Keys::Font::memoFontColor,
-                                                          Keys::Font::fontColorDefault)));
+        palette.setColor(QPalette::Text, storedColor(settings.readInteger(
+                                             Keys::Font::section, Keys::Font::memoFontColor,
+                                             Keys::Font::fontColorDefault)));
         REdit->setPalette(palette);
     }
 
@@ -173,8 +176,8 @@ void TMainFm::FindDialog1Find() {
     // Each entry passed over sets REdit's default style from the settings; the setting
     // is read once for all of them, as nothing between two of them can change it.
     if (start < (hit ? *hit : count)) {
-        const auto style = FontSettings::style(
-            settings.readString(Keys::Font::section, Keys::Font::memoStyle, Keys::Font::styleDefault));
+        const auto style = FontSettings::style(settings.readString(
+            Keys::Font::section, Keys::Font::memoStyle, Keys::Font::styleDefault));
         if (style) {
             QFont font = REdit->font();
             font.setBold(style->bold);

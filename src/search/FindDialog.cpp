@@ -1,6 +1,6 @@
 #include "search/FindDialog.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "platform/ShiftJisBytes.h"
 
 #include <QApplication>
@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -99,11 +99,17 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString FindDialog::findText() const { return textField->text(); }
+QString FindDialog::findText() const {
+    return textField->text();
+}
 
-std::string FindDialog::findBytes() const { return toCp932(textField->text()); }
+std::string FindDialog::findBytes() const {
+    return toCp932(textField->text());
+}
 
-bool FindDialog::matchCase() const { return matchCaseBox->isChecked(); }
+bool FindDialog::matchCase() const {
+    return matchCaseBox->isChecked();
+}
 
 void FindDialog::showOrRaise() {
     show();

@@ -1,17 +1,17 @@
 // Applying the settings file at start-up and keeping the geometry at close.
 #include "app/UMain.h"
 
+#include "config/FontSettings.h"
+#include "config/SettingsKeys.h"
+#include "config/StartGeometry.h"
+#include "gui/QtInputMethodMode.h"
+#include "gui/QtText.h"
 #include "platform/IniFile.h"
-#include "platform/QtInputMethodMode.h"
-#include "platform/QtText.h"
-#include "settings/FontSettings.h"
-#include "settings/SettingsKeys.h"
-#include "settings/StartGeometry.h"
 
+#include "editing/TitleListView.h"
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
-#include "editing/TitleListView.h"
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -26,8 +26,8 @@ namespace Keys = SettingsKeys;
 
 // An empty name leaves the font's family alone.
 void applyFaceName(QWidget* widget, const IniFile& settings, std::string_view key) {
-    const auto face =
-        FontSettings::faceName(settings.readString(Keys::Font::section, key, Keys::Font::faceDefault));
+    const auto face = FontSettings::faceName(
+        settings.readString(Keys::Font::section, key, Keys::Font::faceDefault));
     if (!face)
         return;
     QFont font = widget->font();
@@ -37,8 +37,8 @@ void applyFaceName(QWidget* widget, const IniFile& settings, std::string_view ke
 
 // A size that is not a whole number of points leaves the size alone; start-up goes on.
 void applyPointSize(QWidget* widget, const IniFile& settings, std::string_view key) {
-    const auto size =
-        FontSettings::pointSize(settings.readString(Keys::Font::section, key, Keys::Font::sizeDefault));
+    const auto size = FontSettings::pointSize(
+        settings.readString(Keys::Font::section, key, Keys::Font::sizeDefault));
     if (!size)
         return;
     QFont font = widget->font();
@@ -47,8 +47,8 @@ void applyPointSize(QWidget* widget, const IniFile& settings, std::string_view k
 }
 
 void applyStyle(QWidget* widget, const IniFile& settings, std::string_view key) {
-    const auto style =
-        FontSettings::style(settings.readString(Keys::Font::section, key, Keys::Font::styleDefault));
+    const auto style = FontSettings::style(
+        settings.readString(Keys::Font::section, key, Keys::Font::styleDefault));
     if (!style)
         return;
     QFont font = widget->font();
@@ -99,15 +99,13 @@ void TMainFm::LoadSettings() {
     applyStartGeometry(settings, settings.readString(Keys::Form::section, Keys::Form::startStyle,
                                                      Keys::Form::startStyleDefault));
 
-    const bool hiragana =
-        settings.readString(Keys::Option::section, Keys::Option::imeUse, Keys::Option::imeUseDefault) ==
-        Keys::Option::imeOn;
+    const bool hiragana = settings.readString(Keys::Option::section, Keys::Option::imeUse,
+                                              Keys::Option::imeUseDefault) == Keys::Option::imeOn;
     for (QPlainTextEdit* editor : {REdit, REdit2})
         QtInputMethodMode::apply(editor, hiragana);
 
-    const bool flat =
-        settings.readString(Keys::Option::section, Keys::Option::btnFlat, Keys::Option::btnFlatDefault) ==
-        Keys::Option::flatOn;
+    const bool flat = settings.readString(Keys::Option::section, Keys::Option::btnFlat,
+                                          Keys::Option::btnFlatDefault) == Keys::Option::flatOn;
     for (QToolButton* button : toolButtons())
         button->setAutoRaise(flat);
 

@@ -1,8 +1,8 @@
 #include "settings/TPathFm.h"
 
 #include "app/UMain.h"
-#include "platform/DesignLayout.h"
-#include "platform/WindowPlacement.h"
+#include "gui/DesignLayout.h"
+#include "gui/WindowPlacement.h"
 #include "settings/TSetFm.h"
 
 #include <QComboBox>
@@ -121,8 +121,8 @@ TPathFm::TPathFm(TSetFm* setFm) : QDialog(setFm), m_setFm(setFm) {
     design.place(Label3, 4, 256, 229, 12);
     design.apply();
     // A caption taller than the design's 12 pixels pushes the list below it down.
-    for (auto [caption, list] : {std::pair<QWidget*, QWidget*>{Label1, DirectoryListBox1},
-                                 {Label2, DriveComboBox1}})
+    for (auto [caption, list] :
+         {std::pair<QWidget*, QWidget*>{Label1, DirectoryListBox1}, {Label2, DriveComboBox1}})
         if (list->y() <= caption->geometry().bottom())
             list->move(list->x(), caption->geometry().bottom() + 1);
     const QRect used = childrenRect();
@@ -161,7 +161,9 @@ void TPathFm::OKBtnClick() {
     accept();
 }
 
-void TPathFm::CancelBtnClick() { reject(); }
+void TPathFm::CancelBtnClick() {
+    reject();
+}
 
 void TPathFm::setDirectory(const QString& folder) {
     QString current = cleanFolder(folder.isEmpty() ? QDir::currentPath() : folder);
@@ -203,8 +205,8 @@ void TPathFm::fillDirectoryList() {
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
     auto add = [&](const QString& path, int level, const QIcon& icon) {
-        const QString name = QDir(path).isRoot() ? QDir::toNativeSeparators(path)
-                                                 : QFileInfo(path).fileName();
+        const QString name =
+            QDir(path).isRoot() ? QDir::toNativeSeparators(path) : QFileInfo(path).fileName();
         auto* item = new QListWidgetItem(icon, name, DirectoryListBox1);
         item->setData(kPathRole, path);
         item->setData(kLevelRole, level);
@@ -215,9 +217,9 @@ void TPathFm::fillDirectoryList() {
     QListWidgetItem* current = nullptr;
     for (const QString& path : chain)
         current = add(path, level++, open);
-    const QStringList children =
-        QDir(m_directory)
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QStringList children = QDir(m_directory)
+                                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                                QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString& child : children)
         add(QDir(m_directory).filePath(child), level, closed);
     DirectoryListBox1->setCurrentItem(current);
@@ -242,7 +244,8 @@ void TPathFm::fillDriveList() {
         DriveComboBox1->addItem(text, root);
     }
     // The root of the folder shown is a drive even where no volume reports it.
-    const QString root = cleanFolder(QDir(m_directory.isEmpty() ? QDir::currentPath() : m_directory).rootPath());
+    const QString root =
+        cleanFolder(QDir(m_directory.isEmpty() ? QDir::currentPath() : m_directory).rootPath());
     if (DriveComboBox1->findData(root) < 0)
         DriveComboBox1->insertItem(0, QDir::toNativeSeparators(root), root);
     const int drive = driveIndexOf(m_directory);

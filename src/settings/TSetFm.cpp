@@ -1,19 +1,19 @@
 #include "settings/TSetFm.h"
 
 #include "app/UMain.h"
+#include "config/FontSettings.h"
+#include "config/SettingsKeys.h"
 #include "editing/TitleListView.h"
-#include "platform/BusyCursor.h"
-#include "platform/DesignLayout.h"
+#include "gui/BusyCursor.h"
+#include "gui/DesignLayout.h"
+#include "gui/QtAccessibility.h"
+#include "gui/QtInputMethodMode.h"
+#include "gui/QtText.h"
+#include "gui/WindowPlacement.h"
 #include "platform/IniFile.h"
-#include "platform/QtAccessibility.h"
-#include "platform/QtInputMethodMode.h"
-#include "platform/QtText.h"
-#include "platform/WindowPlacement.h"
 #include "scramble/SavePassword.h"
 #include "scramble/Scramble.h"
 #include "scramble/SecretBytes.h"
-#include "settings/FontSettings.h"
-#include "settings/SettingsKeys.h"
 #include "settings/TPathFm.h"
 
 #include <QCheckBox>
@@ -71,8 +71,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
-template <class T>
-T* make(QWidget* parent, const char* name) {
+template <class T> T* make(QWidget* parent, const char* name) {
     auto* widget = new T(parent);
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -133,8 +132,12 @@ void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* 
     preview->setFont(font);
 }
 
-QColor textColor(const QWidget* w) { return w->palette().color(QPalette::Text); }
-QColor backColor(const QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor textColor(const QWidget* w) {
+    return w->palette().color(QPalette::Text);
+}
+QColor backColor(const QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
 
 void setPanelColors(QLabel* panel, const QColor& text, const QColor& back) {
     QPalette p = panel->palette();
@@ -210,7 +213,8 @@ void TSetFm::buildPages() {
     GroupBox3 = makeGroup(TabSheet2, "GroupBox3", QStringLiteral("標準フォルダの設定"));
     Label14 = makeLabel(GroupBox3, "Label14",
                         QStringLiteral("よく使うフォルダを指定するとファイルを開く時や保存の"));
-    Label15 = makeLabel(GroupBox3, "Label15", QStringLiteral("ときデフォルトでそのフォルダを開けます。"));
+    Label15 =
+        makeLabel(GroupBox3, "Label15", QStringLiteral("ときデフォルトでそのフォルダを開けます。"));
     PathEdit = make<QLineEdit>(GroupBox3, "PathEdit");
     PathEdit->setAccessibleName(QStringLiteral("標準フォルダ"));
     PathBtn = make<QPushButton>(GroupBox3, "PathBtn");
@@ -261,12 +265,50 @@ void TSetFm::buildPages() {
         const char* previewName;
     };
     FontGroup groups[] = {
-        {GroupBox2, "GroupBox2", QStringLiteral("ﾘｽﾄﾎﾞｯｸｽ"), 8, Label1, "Label1", Label2, "Label2",
-         Label3, "Label3", FontCmbBox1, "FontCmbBox1", SizeCmbBox1, "SizeCmbBox1", StyleCmbBox1,
-         "StyleCmbBox1", ListFColor, "ListFColor", ListBColor, "ListBColor", ListPnl1, "ListPnl1"},
-        {GroupBox4, "GroupBox4", QStringLiteral("ﾒﾓﾎﾞｯｸｽ"), 176, Label4, "Label4", Label5, "Label5",
-         Label6, "Label6", FontCmbBox2, "FontCmbBox2", SizeCmbBox2, "SizeCmbBox2", StyleCmbBox2,
-         "StyleCmbBox2", MemoFColor, "MemoFColor", MemoBColor, "MemoBColor", ListPnl2, "ListPnl2"},
+        {GroupBox2,
+         "GroupBox2",
+         QStringLiteral("ﾘｽﾄﾎﾞｯｸｽ"),
+         8,
+         Label1,
+         "Label1",
+         Label2,
+         "Label2",
+         Label3,
+         "Label3",
+         FontCmbBox1,
+         "FontCmbBox1",
+         SizeCmbBox1,
+         "SizeCmbBox1",
+         StyleCmbBox1,
+         "StyleCmbBox1",
+         ListFColor,
+         "ListFColor",
+         ListBColor,
+         "ListBColor",
+         ListPnl1,
+         "ListPnl1"},
+        {GroupBox4,
+         "GroupBox4",
+         QStringLiteral("ﾒﾓﾎﾞｯｸｽ"),
+         176,
+         Label4,
+         "Label4",
+         Label5,
+         "Label5",
+         Label6,
+         "Label6",
+         FontCmbBox2,
+         "FontCmbBox2",
+         SizeCmbBox2,
+         "SizeCmbBox2",
+         StyleCmbBox2,
+         "StyleCmbBox2",
+         MemoFColor,
+         "MemoFColor",
+         MemoBColor,
+         "MemoBColor",
+         ListPnl2,
+         "ListPnl2"},
     };
     for (FontGroup& g : groups) {
         g.box = makeGroup(TabSheet3, g.boxName, g.title);
@@ -310,7 +352,8 @@ void TSetFm::buildPages() {
                         QStringLiteral("パスワードを設定しないと暗号化ファイルは見れません。"));
     Label12 = makeLabel(GroupBox1, "Label12",
                         QStringLiteral("現在、パスワードを設定してなければ現在のパスワードは"));
-    Label13 = makeLabel(GroupBox1, "Label13", QStringLiteral("空白にしてOKボタンを押下してください。"));
+    Label13 =
+        makeLabel(GroupBox1, "Label13", QStringLiteral("空白にしてOKボタンを押下してください。"));
     Label8 = makeLabel(GroupBox1, "Label8", QStringLiteral("現在のパスワード入力"));
     Edit1 = makePasswordEdit(GroupBox1, "Edit1", Label8->text());
     Label9 = makeLabel(GroupBox1, "Label9", QStringLiteral("新しいパスワード"));
@@ -373,10 +416,14 @@ void TSetFm::buildPages() {
     connect(OKBtn, &QPushButton::clicked, this, [this] { runGuarded(&TSetFm::OKBtnClick); });
     connect(EndBtn, &QPushButton::clicked, this, [this] { runGuarded(&TSetFm::EndBtnClick); });
     connect(PathBtn, &QPushButton::clicked, this, [this] { runGuarded(&TSetFm::PathBtnClick); });
-    connect(ListFColor, &QPushButton::clicked, this, [this] { runGuarded(&TSetFm::ListFColorClick); });
-    connect(ListBColor, &QPushButton::clicked, this, [this] { runGuarded(&TSetFm::ListBColorClick); });
-    connect(MemoFColor, &QPushButton::clicked, this, [this] { runGuarded(&TSetFm::MemoFColorClick); });
-    connect(MemoBColor, &QPushButton::clicked, this, [this] { runGuarded(&TSetFm::MemoBColorClick); });
+    connect(ListFColor, &QPushButton::clicked, this,
+            [this] { runGuarded(&TSetFm::ListFColorClick); });
+    connect(ListBColor, &QPushButton::clicked, this,
+            [this] { runGuarded(&TSetFm::ListBColorClick); });
+    connect(MemoFColor, &QPushButton::clicked, this,
+            [this] { runGuarded(&TSetFm::MemoFColorClick); });
+    connect(MemoBColor, &QPushButton::clicked, this,
+            [this] { runGuarded(&TSetFm::MemoBColorClick); });
     // Picking an item updates the preview; typing into a field does not.
     for (QComboBox* combo :
          {FontCmbBox1, SizeCmbBox1, StyleCmbBox1, FontCmbBox2, SizeCmbBox2, StyleCmbBox2})
@@ -431,7 +478,9 @@ void TSetFm::OKBtnClick() {
     accept();
 }
 
-void TSetFm::EndBtnClick() { reject(); }
+void TSetFm::EndBtnClick() {
+    reject();
+}
 
 void TSetFm::done(int result) {
     // However the dialog closes (OK, Cancel, the close box, Escape), no password stays
@@ -445,12 +494,22 @@ void TSetFm::wipePasswordFields() {
         wipePasswordField(edit);
 }
 
-void TSetFm::FontCmbBox1Click() { UpdatePreview(); }
+void TSetFm::FontCmbBox1Click() {
+    UpdatePreview();
+}
 
-void TSetFm::ListFColorClick() { chooseColor(ListPnl1, QPalette::WindowText); }
-void TSetFm::ListBColorClick() { chooseColor(ListPnl1, QPalette::Window); }
-void TSetFm::MemoFColorClick() { chooseColor(ListPnl2, QPalette::WindowText); }
-void TSetFm::MemoBColorClick() { chooseColor(ListPnl2, QPalette::Window); }
+void TSetFm::ListFColorClick() {
+    chooseColor(ListPnl1, QPalette::WindowText);
+}
+void TSetFm::ListBColorClick() {
+    chooseColor(ListPnl1, QPalette::Window);
+}
+void TSetFm::MemoFColorClick() {
+    chooseColor(ListPnl2, QPalette::WindowText);
+}
+void TSetFm::MemoBColorClick() {
+    chooseColor(ListPnl2, QPalette::Window);
+}
 
 void TSetFm::chooseColor(QLabel* panel, QPalette::ColorRole role) {
     const auto chosen = m_mainFm->uiServices().chooseColor(this, m_lastColor);

@@ -26,11 +26,11 @@ const std::string kThreeEntries = "A\r\na1\r\n\r\nB\r\nb1\r\n\r\nC\r\nc1\r\n\r\n
 struct Wiring {
     const char* command;
     Handler handler;
-    QAction* TMainFm::*menuItem;
+    QAction* TMainFm::* menuItem;
     const char* menuItemName;
-    QToolButton* TMainFm::*button;
+    QToolButton* TMainFm::* button;
     const char* buttonName;
-    QAction* TMainFm::*popupItem;
+    QAction* TMainFm::* popupItem;
     const char* popupItemName;
     const char* shortcut = "";
     Handler beforeShortcut = nullptr;

@@ -2,7 +2,7 @@
 // Folimar opens, with an entry for every command and option.
 #include "support/MainWindowFixture.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <QAction>
 #include <QFile>
@@ -59,9 +59,10 @@ TEST(HelpNote, IsItsSourceInCodePage932WithCrLfAndOpensUnchangedInTheWindow) {
     QStringList wanted;
     for (QMenu* menu : {w.M_File, w.M_List, w.M_Edit, w.M_Show, w.M_Find, w.M_Option, w.M_Help})
         wanted << commandCaptions(menu);
-    wanted << QStringList{"起動位置の設定", "起動時にIMEをONにする", "ボタンをフラットにする",
-                          "標準フォルダの設定", "フォルダの指定", "タイトルバーのファイル名表示",
-                          "フォント", "文字色と背景色", "暗号化復元パスワード"};
+    wanted << QStringList{
+        "起動位置の設定",     "起動時にIMEをONにする", "ボタンをフラットにする",
+        "標準フォルダの設定", "フォルダの指定",        "タイトルバーのファイル名表示",
+        "フォント",           "文字色と背景色",        "暗号化復元パスワード"};
     for (const QString& title : wanted)
         EXPECT_TRUE(entries.contains(title)) << title.toStdString();
 }

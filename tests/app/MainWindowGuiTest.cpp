@@ -223,11 +223,22 @@ TEST(MainWindowMenus, CaptionsHintsAndShortcutsAreExactlyTheWindowsOwn) {
 TEST(MainWindowToolBar, SixteenButtonsWithTheirHintsInOrder) {
     MainWindowFixture f;
     TMainFm& w = f.start();
-    const char* hints[16] = {"新規にファイルを作成します", "既存のファイルを開きます",
-                             "ﾌｧｲﾙを保存する", "リスト追加", "リスト格納", "リスト追加取消",
-                             "リスト削除", "切り取り", "コピー", "貼り付け", "検索",
-                             "次を検索　F3キーでも検索できます", "設定", "ヘルプ",
-                             "このソフトについて", "Folimarの終了"};
+    const char* hints[16] = {"新規にファイルを作成します",
+                             "既存のファイルを開きます",
+                             "ﾌｧｲﾙを保存する",
+                             "リスト追加",
+                             "リスト格納",
+                             "リスト追加取消",
+                             "リスト削除",
+                             "切り取り",
+                             "コピー",
+                             "貼り付け",
+                             "検索",
+                             "次を検索　F3キーでも検索できます",
+                             "設定",
+                             "ヘルプ",
+                             "このソフトについて",
+                             "Folimarの終了"};
     const auto buttons = w.toolButtons();
     int previousRight = -1;
     for (std::size_t i = 0; i < buttons.size(); ++i) {

@@ -36,7 +36,7 @@ TEST(ViewCommands, EachBarSwitchesTwiceBackWithItsCheckMarkAndLendsItsSpace) {
     struct Case {
         const char* name;
         void (TMainFm::*handler)();
-        QAction* TMainFm::*item;
+        QAction* TMainFm::* item;
         QWidget* (*bar)(TMainFm&);
     };
     const Case cases[] = {
@@ -157,7 +157,8 @@ TEST(AboutBox, IsCentredOnTheMainWindowEvenWhereThatLiesOffTheScreen) {
     // Odd sizes show the halves truncated. (The headless screen pushes windows placed at
     // negative places back by their frame, so partly off the screen is tried at the
     // far edges here.)
-    const Case cases[] = {{{100, 80}, {600, 450}}, {{700, 500}, {601, 451}}, {{900, 700}, {333, 221}}};
+    const Case cases[] = {
+        {{100, 80}, {600, 450}}, {{700, 500}, {601, 451}}, {{900, 700}, {333, 221}}};
     for (const Case& c : cases) {
         MainWindowFixture f;
         ProgramWindows p(f);
@@ -165,7 +166,8 @@ TEST(AboutBox, IsCentredOnTheMainWindowEvenWhereThatLiesOffTheScreen) {
         p.main.move(c.at);
         QCoreApplication::processEvents();
         QPoint shownAt;
-        f.ui.dialogScripts.push_back(whileShown([&](QDialog& d) { shownAt = d.frameGeometry().topLeft(); }));
+        f.ui.dialogScripts.push_back(
+            whileShown([&](QDialog& d) { shownAt = d.frameGeometry().topLeft(); }));
         p.main.M_AboutClick();
         const QRect main = p.main.frameGeometry();
         const QSize own = p.aboutFm->frameGeometry().size();

@@ -31,7 +31,8 @@ bool inFileLines(const MemoDocument& doc, std::string_view bytes) {
     return false;
 }
 
-const std::string kDocument = "A\r\na1\r\n\r\nB\r\n\r\nC\rc1\r\r\n\x1A" "after";
+const std::string kDocument = "A\r\na1\r\n\r\nB\r\n\r\nC\rc1\r\r\n\x1A"
+                              "after";
 
 } // namespace
 
@@ -68,7 +69,8 @@ TEST(DocumentBytes, EntriesReferToTheFileUntilEditedAndASaveLeavesFileLinesOnWha
 
     // After the save every entry stands in FileLines, the edited one too.
     doc.WriteMemoFile(path);
-    EXPECT_EQ(readBytes(path), "A\r\na1\r\n\r\nBx\r\n\r\nC\rc1\r\r\n\x1A" "after");
+    EXPECT_EQ(readBytes(path), "A\r\na1\r\n\r\nBx\r\n\r\nC\rc1\r\r\n\x1A"
+                               "after");
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(inFileLines(doc, doc.entry(i).Body)) << i;
     EXPECT_FALSE(doc.IsModified());
@@ -186,7 +188,8 @@ struct Model {
 };
 
 std::string randomBytes(std::mt19937& random, std::size_t pieces) {
-    static const char* const kinds[] = {"a", "B", "\r\n", "\r\n\r\n", "\r", "\n", "\x82\xA0", " ", "\x1A"};
+    static const char* const kinds[] = {"a",  "B",        "\r\n", "\r\n\r\n", "\r",
+                                        "\n", "\x82\xA0", " ",    "\x1A"};
     std::string out;
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::size_t k = random() % std::size(kinds);

@@ -81,8 +81,8 @@ Expected scanInParts(const std::string& bytes, std::mt19937& random, std::size_t
 // enough to cross the blocks the scanner takes at a time, given whole or in parts of
 // any size: the entries and the end are those of the reading rules.
 TEST(EntryScanner, FindsTheEntriesAndTheEndOfTheTextHoweverTheTextArrives) {
-    const std::string pieces[] = {"A", "bc", "\r", "\n", "\r\n", "\r\n\r\n", "\x82\xA0",
-                                  "\x81\r", " ", "\x1A", "\n\r", "\r\r"};
+    const std::string pieces[] = {"A",        "bc",     "\r", "\n",   "\r\n", "\r\n\r\n",
+                                  "\x82\xA0", "\x81\r", " ",  "\x1A", "\n\r", "\r\r"};
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);

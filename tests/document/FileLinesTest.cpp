@@ -45,10 +45,17 @@ std::string printable(std::string_view bytes) {
     std::string out;
     for (char c : bytes) {
         switch (c) {
-        case '\r': out.append("<CR>"); break;
-        case '\n': out.append("<LF>"); break;
-        case '\x1A': out.append("<EOF>"); break;
-        default: out.push_back(c);
+        case '\r':
+            out.append("<CR>");
+            break;
+        case '\n':
+            out.append("<LF>");
+            break;
+        case '\x1A':
+            out.append("<EOF>");
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out;

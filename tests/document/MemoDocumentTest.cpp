@@ -76,8 +76,14 @@ TEST_F(MemoDocumentTest, ReadsLinesByTheFileRules) {
         {"LF alone is an ordinary byte", "A\nB\n", {"A\nB\n"}},
         {"CR alone ends a line", "A\rB\r", {"A", "B"}},
         {"CR then CR LF", "A\r\r\n", {"A", ""}},
-        {"Ctrl+Z ends the text", "A\r\n\x1A" "B\r\n", {"A"}},
-        {"Ctrl+Z inside a line", "AB\x1A" "C", {"AB"}},
+        {"Ctrl+Z ends the text",
+         "A\r\n\x1A"
+         "B\r\n",
+         {"A"}},
+        {"Ctrl+Z inside a line",
+         "AB\x1A"
+         "C",
+         {"AB"}},
         {"zero bytes", "", {}},
     };
     MemoDocument doc;
@@ -163,13 +169,26 @@ TEST_F(MemoDocumentTest, ChangeCheckComparesTheWrittenEntriesWithFileLines) {
             doc.ParseDocument();
         }
         switch (c.step) {
-        case Step::None: break;
-        case Step::Write: doc.WriteMemoFile(file("check.flm")); break;
-        case Step::ShowUnchanged: doc.setBody(0, std::string(doc.entry(0).Body)); break;
-        case Step::Edit: doc.setBody(1, "B\r\nb1\r\n"); break;
-        case Step::DropFinalLineBreak: doc.setBody(1, "B"); break;
-        case Step::Remove: doc.removeEntry(0); break;
-        case Step::Append: doc.appendEntries({"C"}); break;
+        case Step::None:
+            break;
+        case Step::Write:
+            doc.WriteMemoFile(file("check.flm"));
+            break;
+        case Step::ShowUnchanged:
+            doc.setBody(0, std::string(doc.entry(0).Body));
+            break;
+        case Step::Edit:
+            doc.setBody(1, "B\r\nb1\r\n");
+            break;
+        case Step::DropFinalLineBreak:
+            doc.setBody(1, "B");
+            break;
+        case Step::Remove:
+            doc.removeEntry(0);
+            break;
+        case Step::Append:
+            doc.appendEntries({"C"});
+            break;
         case Step::New:
             doc.emptyFileLines();
             doc.clearEntries();
@@ -200,10 +219,14 @@ TEST_F(MemoDocumentTest, WritesEveryBodyFollowedByCrLf) {
          "A\r\na1\r\n\r\nB\r\n\r\n",
          {"A", "a1", "", "B", ""},
          {{"A", "A\r\na1\r\n"}, {"B", "B\r\n"}}},
-        {"a lone CR ends a body's last line", {"A\r", "B\r\n"}, "A\r\r\nB\r\n\r\n",
+        {"a lone CR ends a body's last line",
+         {"A\r", "B\r\n"},
+         "A\r\r\nB\r\n\r\n",
          {"A", "", "B", ""},
          {{"A", "A\r"}, {"B", "B\r\n"}}},
-        {"a bare LF does not", {"A\n", "B\r\n"}, "A\n\r\n\r\nB\r\n\r\n",
+        {"a bare LF does not",
+         {"A\n", "B\r\n"},
+         "A\n\r\n\r\nB\r\n\r\n",
          {"A\n", "", "B", ""},
          {{"A\n", "A\n\r\n"}, {"B", "B\r\n"}}},
     };
@@ -266,12 +289,24 @@ TEST_F(MemoDocumentTest, LoneCrLineEndsAndTheBytesAfterCtrlZAreKept) {
         std::string edited; // after entry 0 became "E\r\n"
     };
     const Case cases[] = {
-        {"lone CR inside an entry", "A\ra1\r\n\r\nB\rb1\r\r\n", 2, "",
-         "E\r\n\r\nB\rb1\r\r\n"},
+        {"lone CR inside an entry", "A\ra1\r\n\r\nB\rb1\r\r\n", 2, "", "E\r\n\r\nB\rb1\r\r\n"},
         {"the classic single Ctrl+Z", "A\r\n\r\n\x1A", 1, "\x1A", "E\r\n\r\n\x1A"},
-        {"text after Ctrl+Z", "A\r\n\r\n\x1A" "B\r\n\r\n\x1A\x1A", 1, "\x1A" "B\r\n\r\n\x1A\x1A",
-         "E\r\n\r\n\x1A" "B\r\n\r\n\x1A\x1A"},
-        {"nothing before Ctrl+Z", "\x1A" "A\r\n", 0, "\x1A" "A\r\n", "\x1A" "A\r\n"},
+        {"text after Ctrl+Z",
+         "A\r\n\r\n\x1A"
+         "B\r\n\r\n\x1A\x1A",
+         1,
+         "\x1A"
+         "B\r\n\r\n\x1A\x1A",
+         "E\r\n\r\n\x1A"
+         "B\r\n\r\n\x1A\x1A"},
+        {"nothing before Ctrl+Z",
+         "\x1A"
+         "A\r\n",
+         0,
+         "\x1A"
+         "A\r\n",
+         "\x1A"
+         "A\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -389,8 +424,8 @@ TEST_F(MemoDocumentTest, SavingThroughASymlinkReplacesTheTargetAndKeepsTheLink) 
 
 TEST_F(MemoDocumentTest, SavingKeepsThePermissionsOfTheOldFile) {
     const fs::path path = fileWith("memo.flm", "old\r\n\r\n");
-    const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write |
-                            fs::perms::group_read | fs::perms::others_write;
+    const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_write;
     fs::permissions(path, perms);
 
     MemoDocument doc;
@@ -498,11 +533,9 @@ TEST_F(MemoDocumentTest, ObserverIsToldBeforeAndAfterEveryChange) {
     doc.clearEntries();
 
     const std::vector<std::string> expected = {
-        "aboutToAppend 0,2 @0", "appended @2",
-        "aboutToAppend 2,1 @2", "appended @3",
-        "changed 1 @3",
-        "aboutToRemove 1 @3",   "removed 1 @2",
-        "aboutToReset @2",      "reset @4",
+        "aboutToAppend 0,2 @0", "appended @2",     "aboutToAppend 2,1 @2",
+        "appended @3",          "changed 1 @3",    "aboutToRemove 1 @3",
+        "removed 1 @2",         "aboutToReset @2", "reset @4",
         "aboutToReset @4",      "reset @0",
     };
     EXPECT_EQ(observer.log, expected);

@@ -117,7 +117,8 @@ void killSavesAtRandom(bool inPlace) {
             current = next;
         } else if (seen.file != texts[current]) {
             ASSERT_TRUE(inPlace) << "round " << round << ": " << seen.file.size() << " bytes";
-            ASSERT_GT(seen.backups.size(), backupsKept) << "round " << round << ": the old text is lost";
+            ASSERT_GT(seen.backups.size(), backupsKept)
+                << "round " << round << ": the old text is lost";
             // The next save in place puts a whole text in again.
             docs[current].WriteMemoFile(path);
             ASSERT_TRUE(readBytes(path) == texts[current]);
@@ -183,6 +184,10 @@ void killSavesAtRandom(bool inPlace) {
 
 } // namespace
 
-TEST(SaveKill, AKilledSaveLeavesTheWholeOldOrTheWholeNewText) { killSavesAtRandom(false); }
+TEST(SaveKill, AKilledSaveLeavesTheWholeOldOrTheWholeNewText) {
+    killSavesAtRandom(false);
+}
 
-TEST(SaveKill, AKilledSaveInPlaceNeverLosesTheOldText) { killSavesAtRandom(true); }
+TEST(SaveKill, AKilledSaveInPlaceNeverLosesTheOldText) {
+    killSavesAtRandom(true);
+}

@@ -22,13 +22,13 @@ TEST(CountChars, CountsLineBreaksOnceTrimsEndsAndCountsCharacters) {
         {"", 0},
         {std::string(1234, 'a'), 1234},
         {fullWidth1234, 1234},
-        {"A\r\na1\r\n\r\n", 4},       // trailing line breaks are trimmed
-        {"a\r\r\r\nb", 3},            // a run of CRs before LF vanishes
-        {"a\rb", 3},                  // a lone CR counts as a character
-        {"a\nb", 3},                  // so does a lone LF
-        {"\t\x01 a b \x1f", 3},       // control bytes at the ends are trimmed, inside stay
-        {"\x82\xa0\xb1", 2},          // double-byte hiragana, half-width katakana
-        {"\x80\xff", 2},              // undecodable bytes count one each
+        {"A\r\na1\r\n\r\n", 4}, // trailing line breaks are trimmed
+        {"a\r\r\r\nb", 3},      // a run of CRs before LF vanishes
+        {"a\rb", 3},            // a lone CR counts as a character
+        {"a\nb", 3},            // so does a lone LF
+        {"\t\x01 a b \x1f", 3}, // control bytes at the ends are trimmed, inside stay
+        {"\x82\xa0\xb1", 2},    // double-byte hiragana, half-width katakana
+        {"\x80\xff", 2},        // undecodable bytes count one each
     };
     for (const Case& c : cases)
         EXPECT_EQ(CountChars(c.text), c.count) << c.text;
@@ -63,7 +63,8 @@ TEST(CountChars, CountsWithoutACopyWhatTheCopyWouldCount) {
             --end;
         return ShiftJis::decode(std::string_view(folded).substr(begin, end - begin)).size();
     };
-    const char bytes[] = {'a', ' ', '\t', '\r', '\n', '\x81', '\x40', '\x82', '\xA0', '\xB1', '\xFF', '\x1F'};
+    const char bytes[] = {'a',    ' ',    '\t',   '\r',   '\n',   '\x81',
+                          '\x40', '\x82', '\xA0', '\xB1', '\xFF', '\x1F'};
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);

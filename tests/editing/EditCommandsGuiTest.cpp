@@ -32,7 +32,9 @@ enum class Clip { Text, RichText, Picture, HtmlOnly, Nothing };
 void fillClipboard(Clip clip) {
     auto* data = new QMimeData;
     switch (clip) {
-    case Clip::Text: data->setText(QStringLiteral("clip")); break;
+    case Clip::Text:
+        data->setText(QStringLiteral("clip"));
+        break;
     case Clip::RichText:
         data->setText(QStringLiteral("clip"));
         data->setHtml(QStringLiteral("<b>clip</b>"));
@@ -43,8 +45,11 @@ void fillClipboard(Clip clip) {
         data->setImageData(picture);
         break;
     }
-    case Clip::HtmlOnly: data->setHtml(QStringLiteral("<b>clip</b>")); break;
-    case Clip::Nothing: break;
+    case Clip::HtmlOnly:
+        data->setHtml(QStringLiteral("<b>clip</b>"));
+        break;
+    case Clip::Nothing:
+        break;
     }
     QApplication::clipboard()->setMimeData(data);
 }
@@ -86,20 +91,41 @@ TEST(ClipboardEnabled, FollowTheTargetEditorAndTheClipboardWhenAMenuOpens) {
         EditStates expected;
     };
     const Case cases[] = {
-        {"browse, nothing shown, text on the clipboard", Setup::NothingShown, Clip::Text, false,
+        {"browse, nothing shown, text on the clipboard",
+         Setup::NothingShown,
+         Clip::Text,
+         false,
          {false, false, false, true}},
-        {"browse, entry shown, nothing selected, picture only", Setup::EntryShown, Clip::Picture,
-         false, {false, false, true, false}},
-        {"browse, text selected, formatted text", Setup::EntrySelected, Clip::RichText, true,
+        {"browse, entry shown, nothing selected, picture only",
+         Setup::EntryShown,
+         Clip::Picture,
+         false,
+         {false, false, true, false}},
+        {"browse, text selected, formatted text",
+         Setup::EntrySelected,
+         Clip::RichText,
+         true,
          {true, true, true, true}},
-        {"browse, text selected, HTML without plain text", Setup::EntrySelected, Clip::HtmlOnly,
-         false, {true, true, true, false}},
-        {"browse, text selected, empty clipboard", Setup::EntrySelected, Clip::Nothing, true,
+        {"browse, text selected, HTML without plain text",
+         Setup::EntrySelected,
+         Clip::HtmlOnly,
+         false,
+         {true, true, true, false}},
+        {"browse, text selected, empty clipboard",
+         Setup::EntrySelected,
+         Clip::Nothing,
+         true,
          {true, true, true, false}},
         // The browse editor keeps its selection, but add mode's target is the add editor.
-        {"add mode, empty add editor", Setup::AddEmpty, Clip::Text, false,
+        {"add mode, empty add editor",
+         Setup::AddEmpty,
+         Clip::Text,
+         false,
          {false, false, false, true}},
-        {"add mode, typed text selected", Setup::AddTypedSelected, Clip::Picture, true,
+        {"add mode, typed text selected",
+         Setup::AddTypedSelected,
+         Clip::Picture,
+         true,
          {true, true, true, false}},
     };
     for (const Case& c : cases) {
@@ -225,7 +251,8 @@ TEST(WordWrap, StartsWrappingAndTheAddEditorFollowsOnlyWhileShown) {
         bool operator==(const Editor&) const = default;
     };
     auto state = [](QPlainTextEdit* e) {
-        return Editor{e->lineWrapMode(), e->horizontalScrollBarPolicy(), e->verticalScrollBarPolicy()};
+        return Editor{e->lineWrapMode(), e->horizontalScrollBarPolicy(),
+                      e->verticalScrollBarPolicy()};
     };
     const Editor both{Mode::WidgetWidth, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded};
     const Editor unwrapped{Mode::NoWrap, Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded};
@@ -250,7 +277,11 @@ TEST(WordWrap, StartsWrappingAndTheAddEditorFollowsOnlyWhileShown) {
         {"add mode", [&] { w.M_ListNewClick(); }, unwrapped, both},
         {"on in add mode", [&] { w.M_Wordwrap->trigger(); }, wrapped, wrapped},
         {"off in add mode", [&] { w.M_Wordwrap->trigger(); }, unwrapped, unwrapped},
-        {"back to browse mode, on", [&] { w.M_ListCancelClick(); w.M_WordwrapClick(); },
+        {"back to browse mode, on",
+         [&] {
+             w.M_ListCancelClick();
+             w.M_WordwrapClick();
+         },
          wrapped, unwrapped},
     };
     for (const Step& s : steps) {

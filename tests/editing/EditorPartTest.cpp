@@ -10,7 +10,9 @@ using Fit = EditorPart::Fit;
 constexpr std::size_t kLine = EditorPart::maxLineBytes;
 constexpr std::size_t kShown = EditorPart::shownLineBytes;
 
-std::string xs(std::size_t n) { return std::string(n, 'x'); }
+std::string xs(std::size_t n) {
+    return std::string(n, 'x');
+}
 
 } // namespace
 
@@ -35,12 +37,14 @@ TEST(EditorPart, TakesWhatTheEditorCanLayOutAndCutsTheRest) {
         {"nothing", "", Fit::Whole, ""},
         {"short lines", "a\r\nb\nc\rd", Fit::Whole, ""},
         {"a line of the limit", xs(kLine) + "\r\n", Fit::Whole, ""},
-        {"lines of the limit under every line end", xs(kLine) + "\n" + xs(kLine) + "\r" + xs(kLine), Fit::Whole, ""},
+        {"lines of the limit under every line end", xs(kLine) + "\n" + xs(kLine) + "\r" + xs(kLine),
+         Fit::Whole, ""},
         {"a line over the limit", "T\r\n" + xs(kLine + 1) + "\r\n" + xs(kShown + 1) + "\r\nend\r\n",
          Fit::LineTooLong, "T\r\n" + xs(kShown) + "\r\n" + xs(kShown) + "\r\nend\r\n"},
         {"a last line over the limit, without a line end", "T\n" + xs(kLine + 7), Fit::LineTooLong,
          "T\n" + xs(kShown)},
-        {"a double-byte character across the cut", pairs, Fit::LineTooLong, pairs.substr(0, kShown - 1)},
+        {"a double-byte character across the cut", pairs, Fit::LineTooLong,
+         pairs.substr(0, kShown - 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

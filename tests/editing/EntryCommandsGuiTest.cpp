@@ -14,7 +14,9 @@ namespace {
 
 const std::string kThreeEntries = "A\r\na1\r\n\r\nB\r\nb1\r\nb2\r\n\r\nC\r\nc1\r\n\r\n";
 
-void pressEnter(QWidget* editor) { QTest::keyClick(editor, Qt::Key_Return); }
+void pressEnter(QWidget* editor) {
+    QTest::keyClick(editor, Qt::Key_Return);
+}
 
 struct EnabledStates {
     bool listNew, listAdd, listCancel, listDel;
@@ -89,7 +91,8 @@ TEST(EntryEdit, TypingStoresIntoTheEntryAndKeepsItsTitle) {
     c.movePosition(QTextCursor::Start);
     w.REdit->setTextCursor(c);
     typeInto(w.REdit, "新");
-    EXPECT_EQ(w.document().entry(1).Body, "\x90\x56" "B\r\nb1\r\nb2\r\n");
+    EXPECT_EQ(w.document().entry(1).Body, "\x90\x56"
+                                          "B\r\nb1\r\nb2\r\n");
     EXPECT_EQ(w.document().entry(1).Title, "B");
     EXPECT_EQ(titles(w), QStringList({"A", "B", "C"}));
     EXPECT_TRUE(w.IsModified());
@@ -109,7 +112,8 @@ TEST(EntryEdit, TypedCharactersTakeTheirStoredFormAtOnce) {
 TEST(EntryEdit, AnUndecodableByteThatPairsWithItsNewNeighbourShowsAsStored) {
     // 0x81 cannot pair with "9"; once the "9" is deleted it pairs with the next lead byte.
     MainWindowFixture f;
-    TMainFm& w = f.start({f.writeFile("m.txt", std::string("T\r\n\x81" "9\x81\x40\r\n\r\n"))});
+    TMainFm& w = f.start({f.writeFile("m.txt", std::string("T\r\n\x81"
+                                                           "9\x81\x40\r\n\r\n"))});
     w.selectEntry(0);
     QTextCursor c = w.REdit->textCursor();
     c.setPosition(4); // after "T", the break, the escaped byte and "9"
@@ -225,9 +229,9 @@ TEST(EntryDelete, AsksAboutTheTitlesFirstTwentyBytes) {
          "あいうえおかきくけこ"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TMainFm::deleteQuestion(c.title),
-                  QStringLiteral("「") + QString::fromUtf8(c.shown) +
-                      QStringLiteral("・・・」を削除します。"));
+        EXPECT_EQ(TMainFm::deleteQuestion(c.title), QStringLiteral("「") +
+                                                        QString::fromUtf8(c.shown) +
+                                                        QStringLiteral("・・・」を削除します。"));
 }
 
 TEST(EntryDelete, NoKeepsTheEntryYesRemovesIt) {

@@ -19,13 +19,16 @@
 namespace {
 
 // A document whose first entry holds `line` after its title, and a plain entry B.
-std::string withLine(const std::string& line) { return "T\r\n" + line + "\r\ntail\r\n\r\nB\r\nb\r\n\r\n"; }
+std::string withLine(const std::string& line) {
+    return "T\r\n" + line + "\r\ntail\r\n\r\nB\r\nb\r\n\r\n";
+}
 
 // REdit's display lines, its layout complete.
 int displayLines(QPlainTextEdit* editor) {
     auto* layout = qobject_cast<QPlainTextDocumentLayout*>(editor->document()->documentLayout());
     int lines = 0;
-    for (QTextBlock block = editor->document()->firstBlock(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = editor->document()->firstBlock(); block.isValid();
+         block = block.next()) {
         layout->ensureBlockLayout(block);
         lines += block.layout()->lineCount();
     }
@@ -43,7 +46,8 @@ TEST(LongLines, AnEntryTheEditorCannotTakeIsShownInPartReadOnly) {
         EditorPart::Fit fit;
     };
     const Case cases[] = {
-        {"just over the editor's line limit", EditorPart::maxLineBytes + 5, EditorPart::Fit::LineTooLong},
+        {"just over the editor's line limit", EditorPart::maxLineBytes + 5,
+         EditorPart::Fit::LineTooLong},
         // Beyond what the text layout's 32-bit sizes can hold: it spent over a minute
         // and gigabytes on it before showing nothing sensible.
         {"80 million characters", 80'000'000, EditorPart::Fit::TooLarge},
@@ -80,7 +84,8 @@ TEST(LongLines, AnEntryTheEditorCannotTakeIsShownInPartReadOnly) {
         // Its bytes go back to disk as they came.
         typeInto(w.REdit, QStringLiteral("Z"));
         w.M_Save->trigger();
-        EXPECT_TRUE(f.readPath(doc) == "T\r\n" + std::string(c.length, 'x') + "\r\ntail\r\n\r\nZB\r\nb\r\n\r\n");
+        EXPECT_TRUE(f.readPath(doc) ==
+                    "T\r\n" + std::string(c.length, 'x') + "\r\ntail\r\n\r\nZB\r\nb\r\n\r\n");
         EXPECT_TRUE(f.ui.errors.isEmpty());
     }
 }
@@ -103,7 +108,8 @@ TEST(LongLines, ARunWithoutAPlaceToBreakWrapsAnywhere) {
     const Case cases[] = {
         {"letters without a blank", std::string(20'000, 'x'), QTextOption::WrapAnywhere},
         {"NUL bytes", std::string(20'000, '\0'), QTextOption::WrapAnywhere},
-        {"a short run", std::string(LineWrap::longestRun, 'x'), QTextOption::WrapAtWordBoundaryOrAnywhere},
+        {"a short run", std::string(LineWrap::longestRun, 'x'),
+         QTextOption::WrapAtWordBoundaryOrAnywhere},
         {"words", words, QTextOption::WrapAtWordBoundaryOrAnywhere},
         {"Japanese", japanese, QTextOption::WrapAtWordBoundaryOrAnywhere},
     };

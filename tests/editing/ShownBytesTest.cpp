@@ -48,8 +48,8 @@ struct Editor {
         while (tail < text.size() - head && tail < earlier.size() - head &&
                text[text.size() - 1 - tail] == earlier[earlier.size() - 1 - tail])
             ++tail;
-        change(head, text.size() - head - tail,
-               earlier.substr(head, earlier.size() - head - tail), true);
+        change(head, text.size() - head - tail, earlier.substr(head, earlier.size() - head - tail),
+               true);
     }
 
     std::string bytes;
@@ -98,21 +98,19 @@ TEST(ShownBytes, EditsAreSplicedIntoTheBytes) {
         std::u16string shown; // the editor's text afterwards
     };
     const Case cases[] = {
-        {"typing in the middle keeps a duplicate code and a bare LF",
-         "\xED\x40x\ny\xFA\x4A\r\n", 1, 0, u"\u65B0", "\xED\x40\x90\x56x\ny\xFA\x4A\r\n",
-         u"\u7E8A\u65B0x\u2029y\u2160\u2029"},
+        {"typing in the middle keeps a duplicate code and a bare LF", "\xED\x40x\ny\xFA\x4A\r\n", 1,
+         0, u"\u65B0", "\xED\x40\x90\x56x\ny\xFA\x4A\r\n", u"\u7E8A\u65B0x\u2029y\u2160\u2029"},
         {"typing at the start", "a\nb\r\n", 0, 0, u"Z", "Za\nb\r\n", u"Za\u2029b\u2029"},
         {"typing on the empty last line", "a\r\n", 2, 0, u"z", "a\r\nz", u"a\u2029z"},
         {"a typed break is CR LF, between a lone CR and a bare LF", "a\rb\nc", 3, 0, u"\u2029",
          "a\rb\r\n\nc", u"a\u2029b\u2029\u2029c"},
         {"a soft line break is a break too", "ab", 1, 0, u"\u2028", "a\r\nb", u"a\u2029b"},
-        {"what code page 932 cannot hold is ?", "ab", 1, 0, u"\u00E9\U0001F600",
-         "a??b", u"a??b"},
+        {"what code page 932 cannot hold is ?", "ab", 1, 0, u"\u00E9\U0001F600", "a??b", u"a??b"},
         {"Ctrl+Z never enters the text", "ab", 1, 0, u"\u001A", "a?b", u"a?b"},
         {"a wave dash takes its stored form", "", 0, 0, u"\u301C", "\x81\x60", u"\uFF5E"},
         // A Japanese keyboard's yen key sends U+00A5.
-        {"a yen sign and an overline are stored as 5C and 7E", "ab", 1, 0, u"\u00A5\u203E",
-         "a\\~b", u"a\\~b"},
+        {"a yen sign and an overline are stored as 5C and 7E", "ab", 1, 0, u"\u00A5\u203E", "a\\~b",
+         u"a\\~b"},
         {"deleting a bare LF", "a\nb\r\n", 1, 1, u"", "ab\r\n", u"ab\u2029"},
         {"deleting across an undecodable byte", "x\x80y\xFD\r\n", 1, 2, u"", "x\xFD\r\n",
          u"x\uF7FD\u2029"},
@@ -122,16 +120,24 @@ TEST(ShownBytes, EditsAreSplicedIntoTheBytes) {
         {"pasting over plain text", "a b\r\n", 1, 1, u"X\u2029Y", "aX\r\nYb\r\n",
          u"aX\u2029Yb\u2029"},
         {"a lone lead byte pairs with a typed character", "\x81\r\n", 1, 0, u"A",
-         "\x81" "A\r\n", u"\u3001\u2029"},
+         "\x81"
+         "A\r\n",
+         u"\u3001\u2029"},
         {"a lone lead byte pairs with its new neighbour, and the pair after it splits",
-         "T\r\n\x81" "9\x81\x40\r\n", 3, 1, u"", "T\r\n\x81\x81\x40\r\n",
-         u"T\u2029\uFF1D@\u2029"},
+         "T\r\n\x81"
+         "9\x81\x40\r\n",
+         3, 1, u"", "T\r\n\x81\x81\x40\r\n", u"T\u2029\uFF1D@\u2029"},
         {"a lone CR meets an LF: two breaks become one", "A\rx\nB", 2, 1, u"", "A\r\nB",
          u"A\u2029B"},
         {"a change of format alone", "\xED\x40\n", 0, 2, u"\u7E8A\u2029", "\xED\x40\n",
          u"\u7E8A\u2029"},
-        {"a change reported wider than it was", "\xED\x40" "ab\n", 0, 4, u"\u7E8AaXb\u2029",
-         "\xED\x40" "aXb\n", u"\u7E8AaXb\u2029"},
+        {"a change reported wider than it was",
+         "\xED\x40"
+         "ab\n",
+         0, 4, u"\u7E8AaXb\u2029",
+         "\xED\x40"
+         "aXb\n",
+         u"\u7E8AaXb\u2029"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,9 +201,9 @@ TEST(ShownBytes, AnUndoPutsBackTheBytesOfWhatItTakesBack) {
 // and the map's offsets agree with a plain walk. Then the edits are undone, last first,
 // one or two at a time, and the bytes of each earlier state are back.
 TEST(ShownBytes, RandomEditsAgreeWithAPlainModel) {
-    const std::vector<std::string> pieces = {"a", "\r\n", "\r", "\n", "\x81", "\x40", "\xED\x40",
-                                             "\x80", "\x82\xA0", "\xFF", "9", " "};
-    const std::vector<std::u16string> typed = {u"x", u"\u2029", u"\u3042\u3044", u"\u00E9",
+    const std::vector<std::string> pieces = {"a",        "\r\n", "\r",       "\n",   "\x81", "\x40",
+                                             "\xED\x40", "\x80", "\x82\xA0", "\xFF", "9",    " "};
+    const std::vector<std::u16string> typed = {u"x",      u"\u2029",   u"\u3042\u3044", u"\u00E9",
                                                u"\uF781", u"A\u2029B", u"\u001A"};
     std::mt19937 random(8);
     std::string text;
@@ -260,16 +266,19 @@ TEST(ShownBytes, AChangeOverASpanKeepsTheBytesOfEveryCharacterItKeeps) {
          "mv\xED\x40\x87\x90\n\rz\r\n", 0, 6, u"\u7E8A\u2252\u2029\u2029mv",
          "\xED\x40\x87\x90\n\rmvz\r\n"},
         {"a drag-move backward keeps the moved text's codes and line ends",
-         "ab\xED\x40\n\xFA\x4A\rz", 0, 6, u"\u7E8A\u2029\u2160\u2029ab",
-         "\xED\x40\n\xFA\x4A\rabz"},
+         "ab\xED\x40\n\xFA\x4A\rz", 0, 6, u"\u7E8A\u2029\u2160\u2029ab", "\xED\x40\n\xFA\x4A\rabz"},
         // a, LF, CR LF, b: one line of the file. Written as CR LF CR LF it would be an
         // empty line, and the entry would split.
         {"a bare LF before a CR LF stays a bare LF", "a\n\r\nb", 0, 4, u"ba\u2029\u2029",
          "ba\n\r\n"},
-        {"a replaced span keeps the characters it did not replace", "a\xED\x40" "b\n", 0, 4,
-         u"x\u7E8Ay\u2029", "x\xED\x40y\n"},
+        {"a replaced span keeps the characters it did not replace",
+         "a\xED\x40"
+         "b\n",
+         0, 4, u"x\u7E8Ay\u2029", "x\xED\x40y\n"},
         {"a character typed into the span takes the usual code", "ab\xED\x40", 0, 3,
-         u"\u7E8Ax\u7E8A", "\xFA\x5C" "x\xED\x40"},
+         u"\u7E8Ax\u7E8A",
+         "\xFA\x5C"
+         "x\xED\x40"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,8 +324,9 @@ TEST(ShownBytes, LargeChangesOverASpanKeepTheBytesTheyKeep) {
 // with the block's bytes moved. Where the text repeats itself, the move cannot be told
 // from another that reads the same, and units that look alike may trade places.
 TEST(ShownBytes, RandomMovesMoveTheBytes) {
-    const std::vector<std::string> pieces = {"a", "\r\n", "\r", "\n", "\x81", "\x40", "\xED\x40",
-                                             "\xFA\x5C", "\x87\x90", "\x81\xE0", "\x80", " "};
+    const std::vector<std::string> pieces = {"a",        "\r\n",     "\r",       "\n",
+                                             "\x81",     "\x40",     "\xED\x40", "\xFA\x5C",
+                                             "\x87\x90", "\x81\xE0", "\x80",     " "};
     std::mt19937 random(18);
     int moves = 0;
     int exact = 0;
@@ -356,8 +366,8 @@ TEST(ShownBytes, RandomMovesMoveTheBytes) {
             ++exact;
             continue;
         }
-        ASSERT_TRUE(std::is_permutation(e.bytes.begin(), e.bytes.end(), expected.begin(),
-                                        expected.end()))
+        ASSERT_TRUE(
+            std::is_permutation(e.bytes.begin(), e.bytes.end(), expected.begin(), expected.end()))
             << moves;
     }
     EXPECT_GT(exact, moves * 95 / 100);

@@ -67,30 +67,41 @@ TEST(TextFidelity, EachEditChangesOnlyItsOwnBytesAndUndoGivesThemBack) {
         {"typing at the start", 0, 0, 0, Do::Keys, "A", "\xED\x40\xFA\x4A", "A\xED\x40\xFA\x4A",
          QString::fromUtf8("A纊")},
         {"typing Japanese in the middle, next to duplicate codes", 0, 3, 3, Do::Commit,
-         QString::fromUtf8("新"), "\x87\x90 dup", "\x87\x90\x90\x56 dup", QString::fromUtf8("≒新 dup")},
+         QString::fromUtf8("新"), "\x87\x90 dup", "\x87\x90\x90\x56 dup",
+         QString::fromUtf8("≒新 dup")},
         {"typing before undecodable bytes", 1, 4, 4, Do::Keys, "x", "bad \x80", "bad x\x80",
          QString("bad x") + QChar(0xF780)},
-        {"typing at the end of a line that ends in CR LF after a lone CR", 2, 23, 23, Do::Keys,
-         "!", "three\r\n", "three!\r\n", "three!\n"},
+        {"typing at the end of a line that ends in CR LF after a lone CR", 2, 23, 23, Do::Keys, "!",
+         "three\r\n", "three!\r\n", "three!\n"},
         {"typing on the empty last line", 3, 2, 2, Do::Keys, "q", "Z\r\n\r\n", "Z\r\nq\r\n\r\n",
          "Z\nq"},
-        {"a typed line break is CR LF, next to a bare LF", 2, 13, 13, Do::Keys, "\r",
-         "one\ntwo", "one\r\n\ntwo", "one\n\ntwo"},
-        {"deleting across undecodable bytes", 1, 2, 6, Do::Delete, {}, "bad \x80\xA0\xFD",
-         "ba\xFD", QString("ba") + QChar(0xF7FD)},
+        {"a typed line break is CR LF, next to a bare LF", 2, 13, 13, Do::Keys, "\r", "one\ntwo",
+         "one\r\n\ntwo", "one\n\ntwo"},
+        {"deleting across undecodable bytes",
+         1,
+         2,
+         6,
+         Do::Delete,
+         {},
+         "bad \x80\xA0\xFD",
+         "ba\xFD",
+         QString("ba") + QChar(0xF7FD)},
         // The pasted line break takes the place of the one it replaced, with its byte.
         {"pasting over a bare LF", 2, 13, 14, Do::Paste, "P\nQ", "one\ntwo", "oneP\nQtwo",
          "oneP\nQtwo"},
         {"pasting a line break over a letter", 2, 12, 13, Do::Paste, "P\nQ", "one\ntwo",
          "onP\r\nQ\ntwo", "onP\nQ\ntwo"},
-        {"a lone lead byte pairs with the typed letter and shows as their character", 1, 15,
-         15, Do::Keys, "A", "\x81 lone", "\x81" "A lone", QString::fromUtf8("\n、 lone")},
+        {"a lone lead byte pairs with the typed letter and shows as their character", 1, 15, 15,
+         Do::Keys, "A", "\x81 lone",
+         "\x81"
+         "A lone",
+         QString::fromUtf8("\n、 lone")},
         {"Ctrl+Z typed becomes ?", 3, 1, 1, Do::Commit, QString(QChar(0x1A)), "Z\r\n\r\n",
          "Z?\r\n\r\n", "Z?\n"},
         {"Ctrl+Z pasted becomes ?", 3, 1, 1, Do::Paste, QString("a") + QChar(0x1A) + "b",
          "Z\r\n\r\n", "Za?b\r\n\r\n", "Za?b\n"},
-        {"a pasted yen sign is stored as 5C", 3, 1, 1, Do::Paste, QString(QChar(0xA5)),
-         "Z\r\n\r\n", "Z\\\r\n\r\n", "Z\\\n"},
+        {"a pasted yen sign is stored as 5C", 3, 1, 1, Do::Paste, QString(QChar(0xA5)), "Z\r\n\r\n",
+         "Z\\\r\n\r\n", "Z\\\n"},
     };
     const std::string original = fixture("odd-bytes.flm");
     ASSERT_FALSE(original.empty());
@@ -114,18 +125,25 @@ TEST(TextFidelity, EachEditChangesOnlyItsOwnBytesAndUndoGivesThemBack) {
                 else
                     QTest::keyClicks(w.REdit, r.text);
                 break;
-            case Do::Commit: MainWindowFixture::commitText(w.REdit, r.text); break;
+            case Do::Commit:
+                MainWindowFixture::commitText(w.REdit, r.text);
+                break;
             case Do::Paste:
                 QApplication::clipboard()->setText(r.text);
                 w.REdit->paste();
                 break;
-            case Do::Delete: QTest::keyClick(w.REdit, Qt::Key_Delete); break;
-            case Do::Show: break;
+            case Do::Delete:
+                QTest::keyClick(w.REdit, Qt::Key_Delete);
+                break;
+            case Do::Show:
+                break;
             }
             // The editor shows what the stored bytes read back as.
-            const std::string_view body = w.document().entry(static_cast<std::size_t>(r.entry)).Body;
+            const std::string_view body =
+                w.document().entry(static_cast<std::size_t>(r.entry)).Body;
             EXPECT_EQ(shownText(w.REdit), ShownBytes().show(body));
-            EXPECT_TRUE(w.REdit->toPlainText().contains(r.shownAt)) << w.REdit->toPlainText().toStdString();
+            EXPECT_TRUE(w.REdit->toPlainText().contains(r.shownAt))
+                << w.REdit->toPlainText().toStdString();
         }
         const std::string expected = r.find.empty() ? original : replaced(original, r.find, r.with);
         EXPECT_EQ(w.IsModified(), expected != original);

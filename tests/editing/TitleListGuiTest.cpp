@@ -2,7 +2,7 @@
 // keyboard focus goes when add mode ends.
 #include "support/MainWindowFixture.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "support/MainWindowFixture.h"
 
 #include "files/HistoryList.h"
+#include "gui/QtText.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,10 +30,10 @@ const std::string kTwo = "A\r\na1\r\n\r\nB\r\n\r\n";
 const std::string kEdited = "A\r\na1\r\nZ\r\n\r\nB\r\n\r\n";
 const std::string kOther = "X\r\n\r\n";
 const QString kPrompt = QStringLiteral("ファイルが変更されています。\r\n変更しますか？");
-const QString kAngWarning = QStringLiteral(
-    "拡張子が暗号化ファイルです。\r\n"
-    "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
-    "このまま保存しますか？");
+const QString kAngWarning =
+    QStringLiteral("拡張子が暗号化ファイルです。\r\n"
+                   "このまま保存すると、暗号化されていない普通のテキストとして書き込まれます。\r\n"
+                   "このまま保存しますか？");
 const QString kMemoFilter = QStringLiteral(
     "txt (テキスト)|*.txt|log (Logファイル)|*.log|pas (Delphiファイル)|*.pas|"
     "flm (Folimarファイル)|*.flm|ini (INIファイル)|*.ini|all (すべてのファイル)|*.*");
@@ -56,7 +56,9 @@ void appendLine(TMainFm& w, int index, const QString& text) {
     QTest::keyClick(w.REdit, Qt::Key_Return);
 }
 
-std::filesystem::path iniPath(const MainWindowFixture& f) { return f.dir() / "Folimar.ini"; }
+std::filesystem::path iniPath(const MainWindowFixture& f) {
+    return f.dir() / "Folimar.ini";
+}
 
 bool historyWritten(const MainWindowFixture& f) {
     return f.readFile("Folimar.ini").find("[History]") != std::string::npos;
@@ -80,7 +82,9 @@ QStringList filesIn(const MainWindowFixture& f) {
     return QDir(fromPath(f.dir())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-bool exists(const QString& path) { return QFileInfo::exists(path); }
+bool exists(const QString& path) {
+    return QFileInfo::exists(path);
+}
 
 } // namespace
 
@@ -269,43 +273,61 @@ enum class Reply {
     YesSaveFailed,      // the disk is full
     No,
     Cancel,
-    Closed,             // the box closed without a button
+    Closed, // the box closed without a button
 };
 
 const char* name(Command c) {
     switch (c) {
-    case Command::New: return "new";
-    case Command::Open: return "open";
-    case Command::HistoryItem: return "history item";
-    case Command::Close: return "close";
+    case Command::New:
+        return "new";
+    case Command::Open:
+        return "open";
+    case Command::HistoryItem:
+        return "history item";
+    case Command::Close:
+        return "close";
     }
     return "";
 }
 
 const char* name(Reply r) {
     switch (r) {
-    case Reply::YesSaved: return "Yes, saved";
-    case Reply::YesSavedAs: return "Yes, saved as";
-    case Reply::YesDialogCancelled: return "Yes, save dialog cancelled";
-    case Reply::YesWarningDeclined: return "Yes, .ang warning declined";
-    case Reply::YesSaveFailed: return "Yes, save failed";
-    case Reply::No: return "No";
-    case Reply::Cancel: return "Cancel";
-    case Reply::Closed: return "closed";
+    case Reply::YesSaved:
+        return "Yes, saved";
+    case Reply::YesSavedAs:
+        return "Yes, saved as";
+    case Reply::YesDialogCancelled:
+        return "Yes, save dialog cancelled";
+    case Reply::YesWarningDeclined:
+        return "Yes, .ang warning declined";
+    case Reply::YesSaveFailed:
+        return "Yes, save failed";
+    case Reply::No:
+        return "No";
+    case Reply::Cancel:
+        return "Cancel";
+    case Reply::Closed:
+        return "closed";
     }
     return "";
 }
 
-bool unnamed(Reply r) { return r == Reply::YesSavedAs || r == Reply::YesDialogCancelled; }
+bool unnamed(Reply r) {
+    return r == Reply::YesSavedAs || r == Reply::YesDialogCancelled;
+}
 
 } // namespace
 
 TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
     const Command commands[] = {Command::New, Command::Open, Command::HistoryItem, Command::Close};
-    const Reply replies[] = {Reply::YesSaved,           Reply::YesSavedAs,
-                             Reply::YesDialogCancelled, Reply::YesWarningDeclined,
-                             Reply::YesSaveFailed,      Reply::No,
-                             Reply::Cancel,             Reply::Closed};
+    const Reply replies[] = {Reply::YesSaved,
+                             Reply::YesSavedAs,
+                             Reply::YesDialogCancelled,
+                             Reply::YesWarningDeclined,
+                             Reply::YesSaveFailed,
+                             Reply::No,
+                             Reply::Cancel,
+                             Reply::Closed};
     for (const Command command : commands) {
         for (const Reply reply : replies) {
             SCOPED_TRACE(std::string(name(command)) + " / " + name(reply));
@@ -349,7 +371,9 @@ TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
 
             switch (reply) {
             case Reply::YesSaved:
-            case Reply::YesSaveFailed: f.ui.answers = {Answer::Yes}; break;
+            case Reply::YesSaveFailed:
+                f.ui.answers = {Answer::Yes};
+                break;
             case Reply::YesSavedAs:
                 f.ui.answers = {Answer::Yes};
                 f.ui.saveChoices = {f.path("new.txt")};
@@ -358,17 +382,27 @@ TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
                 f.ui.answers = {Answer::Yes};
                 f.ui.saveChoices = {std::nullopt};
                 break;
-            case Reply::YesWarningDeclined: f.ui.answers = {Answer::Yes, Answer::No}; break;
-            case Reply::No: f.ui.answers = {Answer::No}; break;
-            case Reply::Cancel: f.ui.answers = {Answer::Cancel}; break;
-            case Reply::Closed: f.ui.answers = {Answer::Closed}; break;
+            case Reply::YesWarningDeclined:
+                f.ui.answers = {Answer::Yes, Answer::No};
+                break;
+            case Reply::No:
+                f.ui.answers = {Answer::No};
+                break;
+            case Reply::Cancel:
+                f.ui.answers = {Answer::Cancel};
+                break;
+            case Reply::Closed:
+                f.ui.answers = {Answer::Closed};
+                break;
             }
             {
                 std::optional<DiskFull> full;
                 if (reply == Reply::YesSaveFailed)
                     full.emplace();
                 switch (command) {
-                case Command::New: w.M_New->trigger(); break;
+                case Command::New:
+                    w.M_New->trigger();
+                    break;
                 case Command::Open:
                     f.ui.openChoices = {other};
                     w.M_Open->trigger();
@@ -376,7 +410,9 @@ TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
                 case Command::HistoryItem:
                     w.HistMenus[static_cast<std::size_t>(historyItem)]->trigger();
                     break;
-                case Command::Close: w.close(); break;
+                case Command::Close:
+                    w.close();
+                    break;
                 }
             }
 
@@ -398,9 +434,11 @@ TEST(FilePrompt, EveryDiscardingCommandAsksAndFollowsTheAnswer) {
             if (reply == Reply::YesDialogCancelled || reply == Reply::YesSaveFailed) {
                 EXPECT_EQ(filesIn(f), filesBefore);
             }
-            EXPECT_EQ(f.ui.errors, reply == Reply::YesSaveFailed
-                                       ? QStringList({saveFailure(doc.isEmpty() ? f.path("new.txt") : doc, kDiskFull)})
-                                       : QStringList());
+            EXPECT_EQ(
+                f.ui.errors,
+                reply == Reply::YesSaveFailed
+                    ? QStringList({saveFailure(doc.isEmpty() ? f.path("new.txt") : doc, kDiskFull)})
+                    : QStringList());
 
             const bool goesOn =
                 reply == Reply::YesSaved || reply == Reply::YesSavedAs || reply == Reply::No;
@@ -479,18 +517,25 @@ TEST(FilePrompt, TypedButUnstoredTextIsUnsavedWork) {
 
             f.ui.answers = {answer};
             switch (command) {
-            case Command::New: w.M_New->trigger(); break;
+            case Command::New:
+                w.M_New->trigger();
+                break;
             case Command::Open:
                 f.ui.openChoices = {other};
                 w.M_Open->trigger();
                 break;
-            case Command::HistoryItem: w.HistMenus[1]->trigger(); break;
-            case Command::Close: w.close(); break;
+            case Command::HistoryItem:
+                w.HistMenus[1]->trigger();
+                break;
+            case Command::Close:
+                w.close();
+                break;
             }
             ASSERT_EQ(f.ui.boxes.size(), 1u);
             EXPECT_EQ(f.ui.boxes[0].text, kPrompt);
             EXPECT_EQ(f.ui.unexpected, 0);
-            EXPECT_EQ(f.readFile("doc.txt"), answer == Answer::Yes ? kTwo + "N\r\nn\r\n\r\n" : kTwo);
+            EXPECT_EQ(f.readFile("doc.txt"),
+                      answer == Answer::Yes ? kTwo + "N\r\nn\r\n\r\n" : kTwo);
 
             if (answer == Answer::Cancel || answer == Answer::Closed) {
                 EXPECT_EQ(w.FileName, doc);
@@ -502,8 +547,8 @@ TEST(FilePrompt, TypedButUnstoredTextIsUnsavedWork) {
             }
             // The command went on; the typed text was stored (Yes) or stays where the
             // command leaves the add editor's text (No).
-            const bool kept = answer == Answer::No &&
-                              (command == Command::New || command == Command::Open);
+            const bool kept =
+                answer == Answer::No && (command == Command::New || command == Command::Open);
             if (command != Command::Close) {
                 EXPECT_EQ(w.REdit2->toPlainText(), kept ? "N\nn" : "");
             }
@@ -518,7 +563,9 @@ TEST(FilePrompt, TypedButUnstoredTextIsUnsavedWork) {
                 EXPECT_EQ(titles(w), QStringList({"X"}));
                 EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
                 break;
-            case Command::Close: EXPECT_FALSE(w.isVisible()); break;
+            case Command::Close:
+                EXPECT_FALSE(w.isVisible());
+                break;
             }
         }
     }
@@ -728,18 +775,51 @@ TEST(FileSave, ReplacingAnotherFileIsAskedAndNoChoosesAgain) {
     const Save saveAs = [](TMainFm& w) { w.M_SaveAs->trigger(); };
     const Save saveScrambled = [](TMainFm& w) { w.M_AngSave->trigger(); };
     const Case cases[] = {
-        {"save as, Yes", saveAs, "other.txt", {Answer::Yes}, std::nullopt, "other.txt", "other.txt"},
-        {"save as, No, then a new name", saveAs, "other.txt", {Answer::No}, "new.txt", "new.txt",
+        {"save as, Yes",
+         saveAs,
+         "other.txt",
+         {Answer::Yes},
+         std::nullopt,
+         "other.txt",
+         "other.txt"},
+        {"save as, No, then a new name",
+         saveAs,
+         "other.txt",
+         {Answer::No},
+         "new.txt",
+         "new.txt",
          "new.txt"},
         {"save as, No, then cancelled", saveAs, "other.txt", {Answer::No}, std::nullopt, "", ""},
         {"save as, the box closed", saveAs, "other.txt", {Answer::Closed}, std::nullopt, "", ""},
-        {"save as, the document's own file", saveAs, "doc.txt", {}, std::nullopt, "doc.txt", "doc.txt"},
-        {"save as, the document's own file by another name", saveAs, "link.txt", {}, std::nullopt,
-         "link.txt", "doc.txt"},
+        {"save as, the document's own file",
+         saveAs,
+         "doc.txt",
+         {},
+         std::nullopt,
+         "doc.txt",
+         "doc.txt"},
+        {"save as, the document's own file by another name",
+         saveAs,
+         "link.txt",
+         {},
+         std::nullopt,
+         "link.txt",
+         "doc.txt"},
         {"save as, a new name", saveAs, "new.txt", {}, std::nullopt, "new.txt", "new.txt"},
-        {"scrambled, Yes", saveScrambled, "other.txt", {Answer::Yes}, std::nullopt, "other.txt",
+        {"scrambled, Yes",
+         saveScrambled,
+         "other.txt",
+         {Answer::Yes},
+         std::nullopt,
+         "other.txt",
          "other.txt"},
-        {"scrambled, No, then cancelled", saveScrambled, "other.txt", {Answer::No}, std::nullopt, "", ""},
+        {"scrambled, No, then cancelled",
+         saveScrambled,
+         "other.txt",
+         {Answer::No},
+         std::nullopt,
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -792,7 +872,8 @@ TEST(FileSave, AReadOnlyFileIsRefusedToEveryone) {
     TMainFm& w = f.start({doc});
     appendLine(w, 0, "Z");
     w.M_Save->trigger();
-    EXPECT_EQ(f.ui.errors, QStringList({saveFailure(doc, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました"))}));
+    EXPECT_EQ(f.ui.errors,
+              QStringList({saveFailure(doc, QStringLiteral("ﾌｧｲﾙへのｱｸｾｽが拒否されました"))}));
     EXPECT_EQ(f.readPath(doc), kTwo);
     EXPECT_TRUE(w.IsModified());
 }

@@ -5,8 +5,8 @@
 
 #include "app/Application.h"
 #include "files/HistoryList.h"
+#include "gui/QtText.h"
 #include "platform/FileIo.h"
-#include "platform/QtText.h"
 #include "support/core/TestFiles.h"
 #include "support/core/WriteFaults.h"
 
@@ -63,7 +63,8 @@ TEST(FileRefusal, WhatIsNoDocumentIsRefusedAtOnceOnEveryWayIn) {
         {"a pipe", paths.path("pipe"), kNotRegular},
         {"a device", "/dev/zero", kNotRegular},
         {"a folder", paths.path("folder"), QStringLiteral("ﾌｧｲﾙではなくﾌｫﾙﾀﾞです")},
-        {"a file too large", large, QStringLiteral("ﾌｧｲﾙが大きすぎます (開けるのは 1 GB までです)")},
+        {"a file too large", large,
+         QStringLiteral("ﾌｧｲﾙが大きすぎます (開けるのは 1 GB までです)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,11 +103,12 @@ TEST(FileStartUp, OnlyAMissingFileKeepsItsNameForSave) {
         QString message;
     };
     const Case cases[] = {
-        {"too large", "notes.txt",
-         [&](const QString& p) { writeBytes(toPath(p), hundred); },
+        {"too large", "notes.txt", [&](const QString& p) { writeBytes(toPath(p), hundred); },
          QStringLiteral("ﾌｧｲﾙが大きすぎます (開けるのは 100 ﾊﾞｲﾄ までです)")},
-        {"a pipe", "pipe", [](const QString& p) { ::mkfifo(toPath(p).c_str(), 0600); }, kNotRegular},
-        {"a folder", "folder", [](const QString& p) { std::filesystem::create_directory(toPath(p)); },
+        {"a pipe", "pipe", [](const QString& p) { ::mkfifo(toPath(p).c_str(), 0600); },
+         kNotRegular},
+        {"a folder", "folder",
+         [](const QString& p) { std::filesystem::create_directory(toPath(p)); },
          QStringLiteral("ﾌｧｲﾙではなくﾌｫﾙﾀﾞです")},
     };
     for (const Case& c : cases) {
@@ -152,8 +154,8 @@ TEST(FileStartUp, OnlyAMissingFileKeepsItsNameForSave) {
 // in, and the very file is written, under no other name.
 TEST(FileNames, ANameThatIsNotUtf8OpensAndSavesOnEveryWayIn) {
     MainWindowFixture f;
-    const std::filesystem::path memo = f.dir() / "\x83\x81\x83\x82.txt";  // メモ.txt
-    const std::filesystem::path plan = f.dir() / "\x97\x5c\x92\xe8.txt";  // 予定.txt
+    const std::filesystem::path memo = f.dir() / "\x83\x81\x83\x82.txt"; // メモ.txt
+    const std::filesystem::path plan = f.dir() / "\x97\x5c\x92\xe8.txt"; // 予定.txt
     writeBytes(memo, kTwo);
     auto namesInFolder = [&] {
         std::vector<std::string> names;
@@ -192,8 +194,8 @@ TEST(FileNames, ANameThatIsNotUtf8OpensAndSavesOnEveryWayIn) {
     EXPECT_EQ(readBytes(plan), kTwo);
     EXPECT_EQ(toPath(w.FileName), plan);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Folimar - ") + shownName(fromPath(plan)));
-    EXPECT_EQ(namesInFolder(),
-              std::vector<std::string>({"Folimar.ini", "\x83\x81\x83\x82.txt", "\x97\x5c\x92\xe8.txt"}));
+    EXPECT_EQ(namesInFolder(), std::vector<std::string>({"Folimar.ini", "\x83\x81\x83\x82.txt",
+                                                         "\x97\x5c\x92\xe8.txt"}));
     EXPECT_TRUE(f.ui.errors.isEmpty());
     EXPECT_EQ(f.ui.unexpected, 0);
 }
@@ -236,14 +238,15 @@ TEST(FileSaveFaults, EveryFailureKeepsTheOldFileAndTheChanges) {
                 });
                 ASSERT_NE(backup, left.end());
                 const QString kept = f.path(*backup);
-                EXPECT_EQ(f.ui.errors, QStringList({saveFailure(doc, QString::fromStdString(row.messageFor(
-                                                                         true, toPath(kept).string())))}));
+                EXPECT_EQ(f.ui.errors,
+                          QStringList({saveFailure(doc, QString::fromStdString(row.messageFor(
+                                                            true, toPath(kept).string())))}));
                 EXPECT_EQ(f.readPath(kept), kTwo);
                 std::filesystem::remove(toPath(kept));
                 left.erase(backup);
             } else {
-                EXPECT_EQ(f.ui.errors,
-                          QStringList({saveFailure(doc, QString::fromStdString(row.messageFor(inPlace)))}));
+                EXPECT_EQ(f.ui.errors, QStringList({saveFailure(
+                                           doc, QString::fromStdString(row.messageFor(inPlace)))}));
                 EXPECT_EQ(f.readPath(doc), kTwo);
                 if (inPlace) {
                     EXPECT_EQ(f.readFile("link.txt"), kTwo);

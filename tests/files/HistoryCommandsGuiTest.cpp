@@ -3,9 +3,9 @@
 #include "support/MainWindowFixture.h"
 
 #include "files/HistoryList.h"
+#include "gui/QtText.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -21,7 +21,9 @@ namespace {
 
 using Paths = std::array<QString, 10>;
 
-std::filesystem::path iniPath(const MainWindowFixture& f) { return f.dir() / "Folimar.ini"; }
+std::filesystem::path iniPath(const MainWindowFixture& f) {
+    return f.dir() / "Folimar.ini";
+}
 
 // Stores the slots as a hand-edited file would hold them.
 void storeHistory(const MainWindowFixture& f, const Paths& paths) {
@@ -75,7 +77,9 @@ public:
     DiskFull& operator=(const DiskFull&) = delete;
 };
 
-QString pathNo(int i) { return QStringLiteral("/m/p%1.txt").arg(i); }
+QString pathNo(int i) {
+    return QStringLiteral("/m/p%1.txt").arg(i);
+}
 
 Paths fullList() {
     Paths p;
@@ -143,19 +147,31 @@ TEST(HistoryMenu, EachRebuildPutsTheCurrentPathFirst) {
     Paths duplicate{"/m/x.txt", "/m/d.txt", "/m/y.txt", "/m/d.txt"};
     const Paths full = fullList();
     const Case cases[] = {
-        {"slot 3 in other letter case", caseInSlot3, "/m/doc.txt",
-         {"/m/doc.txt", pathNo(0), pathNo(1), pathNo(2), pathNo(4), pathNo(5), pathNo(6),
-          pathNo(7), pathNo(8), pathNo(9)}},
-        {"full-width letters in other case", {pathNo(0), "/m/ＭＥＭＯ.txt"}, "/m/ｍｅｍｏ.txt",
+        {"slot 3 in other letter case",
+         caseInSlot3,
+         "/m/doc.txt",
+         {"/m/doc.txt", pathNo(0), pathNo(1), pathNo(2), pathNo(4), pathNo(5), pathNo(6), pathNo(7),
+          pathNo(8), pathNo(9)}},
+        {"full-width letters in other case",
+         {pathNo(0), "/m/ＭＥＭＯ.txt"},
+         "/m/ｍｅｍｏ.txt",
          {"/m/ｍｅｍｏ.txt", pathNo(0)}},
-        {"hiragana and katakana differ", {pathNo(0), "/m/あ.txt"}, "/m/ア.txt",
+        {"hiragana and katakana differ",
+         {pathNo(0), "/m/あ.txt"},
+         "/m/ア.txt",
          {"/m/ア.txt", pathNo(0), "/m/あ.txt"}},
-        {"the eleventh path drops slot 9", full, "/m/new.txt",
-         {"/m/new.txt", pathNo(0), pathNo(1), pathNo(2), pathNo(3), pathNo(4), pathNo(5),
-          pathNo(6), pathNo(7), pathNo(8)}},
-        {"free slots keep their places", {"/m/a.txt", "", "/m/b.txt"}, "/m/c.txt",
+        {"the eleventh path drops slot 9",
+         full,
+         "/m/new.txt",
+         {"/m/new.txt", pathNo(0), pathNo(1), pathNo(2), pathNo(3), pathNo(4), pathNo(5), pathNo(6),
+          pathNo(7), pathNo(8)}},
+        {"free slots keep their places",
+         {"/m/a.txt", "", "/m/b.txt"},
+         "/m/c.txt",
          {"/m/c.txt", "/m/a.txt", "", "/m/b.txt"}},
-        {"only the first of two copies goes", duplicate, "/m/d.txt",
+        {"only the first of two copies goes",
+         duplicate,
+         "/m/d.txt",
          {"/m/d.txt", "/m/x.txt", "/m/y.txt", "/m/d.txt"}},
         {"already first", full, pathNo(0), full},
         {"no document", {"/m/a.txt", "", "/m/b.txt"}, "", {"/m/a.txt", "", "/m/b.txt"}},

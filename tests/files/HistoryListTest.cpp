@@ -60,10 +60,12 @@ TEST_F(HistoryListTest, RecordsAPathAtTheFront) {
     };
     const Case cases[] = {
         {"slot 3 in other letter case moves to the front with its new case",
-         {"a", "b", "c", "/Docs/Memo.txt", "e", "f", "g", "h", "i", "j"}, "/docs/MEMO.TXT",
+         {"a", "b", "c", "/Docs/Memo.txt", "e", "f", "g", "h", "i", "j"},
+         "/docs/MEMO.TXT",
          {"/docs/MEMO.TXT", "a", "b", "c", "e", "f", "g", "h", "i", "j"}},
         {"an eleventh path drops slot 9",
-         {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9"}, "new",
+         {"p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9"},
+         "new",
          {"new", "p0", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"}},
         {"free slots keep their places", {"A", "", "B"}, "C", {"C", "A", "", "B"}},
         {"only the first copy goes", {"X", "A", "x"}, "X", {"X", "A", "x"}},
@@ -111,8 +113,9 @@ TEST_F(HistoryListTest, TheTenKeysAreWrittenInOneRewriteOrNotAtAll) {
         std::ofstream out(m_path, std::ios::binary);
         out << before;
     }
-    const std::string after = before + "[History]\r\nFile0=/d/A.txt\r\nFile1=\r\nFile2=\r\nFile3=\r\n"
-                                       "File4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n";
+    const std::string after = before +
+                              "[History]\r\nFile0=/d/A.txt\r\nFile1=\r\nFile2=\r\nFile3=\r\n"
+                              "File4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n";
     FileIo::setWriteFaultForTesting(FileIo::WriteFault{after.size() - 1, ENOSPC});
     try {
         m_history.update("/d/A.txt");

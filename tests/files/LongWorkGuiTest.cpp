@@ -2,14 +2,14 @@
 // run, and how far they have come in status panel 0, which gets its text back afterwards.
 #include "support/MainWindowFixture.h"
 
-#include "platform/WorkFeedback.h"
+#include "gui/WorkFeedback.h"
 #include "search/FindDialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>

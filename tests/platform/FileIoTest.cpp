@@ -11,14 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <set>
-#include <algorithm>
-#include <vector>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -92,9 +92,8 @@ TEST_F(FileIoTest, RefusesAtOnceWhatIsNoRegularFileOrTooLargeToHold) {
     for (const Case& c : cases) {
         for (const auto& read : readers) {
             SCOPED_TRACE(c.name);
-            auto reading = std::async(std::launch::async, [&] {
-                return failureOf([&] { read(c.path); });
-            });
+            auto reading =
+                std::async(std::launch::async, [&] { return failureOf([&] { read(c.path); }); });
             if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
                 // Free a reader stuck on the pipe, or the test would never end.
                 ::close(::open(at("pipe").c_str(), O_WRONLY | O_NONBLOCK));
@@ -129,12 +128,12 @@ TEST_F(FileIoTest, ReadsIntoMemoryOfItsOwnAPartAtATime) {
     std::vector<std::size_t> told;
     bool prefixes = true;
     FileStamp stamp;
-    FileBuffer read = FileIo::readBytes(at("parts.txt"), stamp, 2,
-                                        [&](std::string_view soFar, std::uint64_t expected) {
-                                            told.push_back(soFar.size());
-                                            prefixes = prefixes && expected == bytes.size() &&
-                                                       soFar == std::string_view(bytes).substr(0, soFar.size());
-                                        });
+    FileBuffer read = FileIo::readBytes(
+        at("parts.txt"), stamp, 2, [&](std::string_view soFar, std::uint64_t expected) {
+            told.push_back(soFar.size());
+            prefixes = prefixes && expected == bytes.size() &&
+                       soFar == std::string_view(bytes).substr(0, soFar.size());
+        });
     EXPECT_EQ(read.view(), bytes);
     EXPECT_GE(read.capacity(), bytes.size() + 2);
     EXPECT_EQ(stamp, FileIo::stampOf(at("parts.txt")));
@@ -173,18 +172,21 @@ TEST_F(FileIoTest, StampsTellWhetherAFileChangedOnDisk) {
     };
     const Case cases[] = {
         {"grown by another program", [&](const FileStamp&) { writeBytes(path, "three\r\n"); }},
-        {"touched", [&](const FileStamp& was) {
+        {"touched",
+         [&](const FileStamp& was) {
              FileStamp later = was;
              later.modifiedNs += 1'000'000'000;
              setModified(path, later);
          }},
-        {"swapped for another file of the same size and time", [&](const FileStamp& was) {
+        {"swapped for another file of the same size and time",
+         [&](const FileStamp& was) {
              writeBytes(at("other.txt"), "six\r\n");
              setModified(at("other.txt"), was);
              fs::rename(at("other.txt"), path);
          }},
         // cp -p, touch -r, rsync --inplace -t: the same file, size and time.
-        {"rewritten in place, its time put back", [&](const FileStamp& was) {
+        {"rewritten in place, its time put back",
+         [&](const FileStamp& was) {
              std::this_thread::sleep_for(std::chrono::milliseconds(20));
              writeBytes(path, "six\r\n");
              setModified(path, was);
@@ -270,11 +272,13 @@ TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
         for (const Kind kind : {Kind::New, Kind::Renamed, Kind::InPlace}) {
             const bool inPlace = kind == Kind::InPlace;
             // Only an existing file has a protection of its own.
-            if (!row.happens(inPlace) || (kind == Kind::New && row.fault.step == FileIo::Step::Permission))
+            if (!row.happens(inPlace) ||
+                (kind == Kind::New && row.fault.step == FileIo::Step::Permission))
                 continue;
-            SCOPED_TRACE(std::string(row.name) + (kind == Kind::New       ? ", new file"
-                                                  : kind == Kind::Renamed ? ", existing file"
-                                                                          : ", a file of two names"));
+            SCOPED_TRACE(std::string(row.name) + (kind == Kind::New ? ", new file"
+                                                  : kind == Kind::Renamed
+                                                      ? ", existing file"
+                                                      : ", a file of two names"));
             // The text whole, and in pieces of one to three bytes (some empty), so that
             // every fault falls inside a piece or on its edge.
             for (const bool inPieces : {false, true}) {
@@ -308,9 +312,10 @@ TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
                 std::set<std::string> left = listing(m_dir.path());
                 if (inPlace && row.inPlace == WriteFaultRow::InPlace::BackupKept) {
                     // The file is part-written; the whole old text is in the backup.
-                    const auto backup = std::find_if(left.begin(), left.end(), [](const std::string& name) {
-                        return FileIo::isInPlaceBackupName(name);
-                    });
+                    const auto backup =
+                        std::find_if(left.begin(), left.end(), [](const std::string& name) {
+                            return FileIo::isInPlaceBackupName(name);
+                        });
                     ASSERT_NE(backup, left.end());
                     EXPECT_EQ(failure, row.messageFor(true, at(*backup).string()));
                     EXPECT_EQ(readBytes(at(*backup)), old);
@@ -328,10 +333,11 @@ TEST_F(FileIoTest, AFailedReplaceLeavesTheOldFileOrNoneAndNoTemporary) {
                 EXPECT_EQ(left, names);
 
                 std::uint64_t told = 0;
-                FileIo::replaceAtomically(path, pieces, [&](std::uint64_t done, std::uint64_t total) {
-                    EXPECT_EQ(total, text.size());
-                    told = done;
-                });
+                FileIo::replaceAtomically(path, pieces,
+                                          [&](std::uint64_t done, std::uint64_t total) {
+                                              EXPECT_EQ(total, text.size());
+                                              told = done;
+                                          });
                 EXPECT_EQ(readBytes(path), text);
                 if (inPlace) {
                     EXPECT_EQ(readBytes(link), text);

@@ -33,7 +33,7 @@ constexpr gid_t kShared = 4343;   // the group both are in
 constexpr gid_t kSaverOwn = 4244; // the saver's own group
 
 struct stat statOf(const fs::path& path) {
-    struct stat st {};
+    struct stat st{};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st;
 }
@@ -54,7 +54,9 @@ std::optional<std::string> attribute(const fs::path& path, const char* name) {
     return std::string(value, static_cast<std::size_t>(n));
 }
 
-bool unsupported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+bool unsupported(int error) {
+    return error == ENOTSUP || error == EOPNOTSUPP;
+}
 
 // An access ACL that lets one more user read the file, in the form the system keeps it
 // as an extended attribute (version 2, then tag, permissions and id per entry, in order),
@@ -121,8 +123,9 @@ class FileKeptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // Other users must reach the folders made here.
-        fs::permissions(m_dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(m_dir.path(), fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
     }
     void TearDown() override { FileIo::setBackupFolderForTesting(std::nullopt); }
 
@@ -145,25 +148,28 @@ TEST_F(FileKeptTest, ASaveKeepsWhatTheFileIs) {
         // Checks that it is still there.
         std::function<void()> check;
     };
-    struct stat before {};
+    struct stat before{};
     std::optional<std::string> acl;
     const Case cases[] = {
         {"mode bits, set-user-ID and set-group-ID included",
          [&] { return ::chmod(path.c_str(), 06754) == 0; },
          [&] { EXPECT_EQ(statOf(path).st_mode & 07777, 06754u); }},
-        {"owner and group",
-         [&] { return root && ::chown(path.c_str(), kOwner, kShared) == 0; },
+        {"owner and group", [&] { return root && ::chown(path.c_str(), kOwner, kShared) == 0; },
          [&] {
              EXPECT_EQ(statOf(path).st_uid, kOwner);
              EXPECT_EQ(statOf(path).st_gid, kShared);
          }},
         {"an extended attribute",
-         [&] { return ::setxattr(path.c_str(), "user.folimar.note", "kept", 4, 0) == 0 || !unsupported(errno); },
+         [&] {
+             return ::setxattr(path.c_str(), "user.folimar.note", "kept", 4, 0) == 0 ||
+                    !unsupported(errno);
+         },
          [&] { EXPECT_EQ(attribute(path, "user.folimar.note"), "kept"); }},
         {"an access control list",
          [&] {
              const std::string blob = aclReadableBy(kOwner);
-             if (::setxattr(path.c_str(), "system.posix_acl_access", blob.data(), blob.size(), 0) != 0)
+             if (::setxattr(path.c_str(), "system.posix_acl_access", blob.data(), blob.size(), 0) !=
+                 0)
                  return !unsupported(errno);
              acl = attribute(path, "system.posix_acl_access");
              return true;

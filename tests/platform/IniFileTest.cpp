@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <set>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -39,41 +39,44 @@ TEST_F(IniFileTest, ReadsStoredFilesByTheProfileRules) {
     const std::string longValue(1100, 'x');
     // 1,022 single bytes, then a double-byte character straddling the cap.
     const std::string straddling = std::string(1022, 'y') + "\x82\xA0" + "zz";
-    const IniFile ini(file(
-        "; a comment before any section\r\n"
-        "Orphan=outside every section\r\n"
-        "[Form]\r\n"
-        "Top=100\r\n"
-        " \t LEFT \t=\t 200 \t\r\n"
-        "Empty=\r\n"
-        "Blanks=   \r\n"
-        "Dup=first\r\n"
-        "dup=second\r\n"
-        ";Hidden=1\r\n"
-        "  ; Indented=1\r\n"
-        "NoEquals\r\n"
-        "Double=\" a b \"\r\n"
-        "Single='x'\r\n"
-        "Mismatched=\"x'\r\n"
-        "LoneQuote=\"\r\n"
-        "Inner=a=b\r\n"
-        "\r\n"
-        "[ Font ]\n"
-        "Name=\x82\x6C\x82\x72\n"
-        "\x83\x41=katakana a\r"
-        "\x83\x61=another katakana\r"
-        "[\x83\x41]\r\n"
-        "k=upper\r\n"
-        "[\x83\x61]\r\n"
-        "k=lower\r\n"
-        "[FORM]\r\n"
-        "Top=999\r\n"
-        "Later=not merged\r\n"
-        "[Long]\r\n"
-        "Value=" + longValue + "\r\n"
-        "Straddling=" + straddling + "\r\n"
-        "[Last]\r\n"
-        "NoBreak=end"));
+    const IniFile ini(file("; a comment before any section\r\n"
+                           "Orphan=outside every section\r\n"
+                           "[Form]\r\n"
+                           "Top=100\r\n"
+                           " \t LEFT \t=\t 200 \t\r\n"
+                           "Empty=\r\n"
+                           "Blanks=   \r\n"
+                           "Dup=first\r\n"
+                           "dup=second\r\n"
+                           ";Hidden=1\r\n"
+                           "  ; Indented=1\r\n"
+                           "NoEquals\r\n"
+                           "Double=\" a b \"\r\n"
+                           "Single='x'\r\n"
+                           "Mismatched=\"x'\r\n"
+                           "LoneQuote=\"\r\n"
+                           "Inner=a=b\r\n"
+                           "\r\n"
+                           "[ Font ]\n"
+                           "Name=\x82\x6C\x82\x72\n"
+                           "\x83\x41=katakana a\r"
+                           "\x83\x61=another katakana\r"
+                           "[\x83\x41]\r\n"
+                           "k=upper\r\n"
+                           "[\x83\x61]\r\n"
+                           "k=lower\r\n"
+                           "[FORM]\r\n"
+                           "Top=999\r\n"
+                           "Later=not merged\r\n"
+                           "[Long]\r\n"
+                           "Value=" +
+                           longValue +
+                           "\r\n"
+                           "Straddling=" +
+                           straddling +
+                           "\r\n"
+                           "[Last]\r\n"
+                           "NoBreak=end"));
 
     struct Case {
         const char* section;
@@ -82,24 +85,24 @@ TEST_F(IniFileTest, ReadsStoredFilesByTheProfileRules) {
     };
     const Case cases[] = {
         {"Form", "Top", "100"},
-        {"form", "TOP", "100"},                    // names ignore letter case
-        {"Form", "Left", "200"},                   // blanks around key and value
-        {"Form", "Empty", ""},                     // present and empty is not the default
+        {"form", "TOP", "100"},  // names ignore letter case
+        {"Form", "Left", "200"}, // blanks around key and value
+        {"Form", "Empty", ""},   // present and empty is not the default
         {"Form", "Blanks", ""},
-        {"Form", "Dup", "first"},                  // the first duplicate wins
-        {"Form", "Hidden", "(default)"},           // comments hold no keys
+        {"Form", "Dup", "first"},        // the first duplicate wins
+        {"Form", "Hidden", "(default)"}, // comments hold no keys
         {"Form", ";Hidden", "(default)"},
         {"Form", "Indented", "(default)"},
-        {"Form", "NoEquals", "(default)"},         // a line without "=" is no key
-        {"Form", "Double", " a b "},               // one matching pair of quotes goes
+        {"Form", "NoEquals", "(default)"}, // a line without "=" is no key
+        {"Form", "Double", " a b "},       // one matching pair of quotes goes
         {"Form", "Single", "x"},
         {"Form", "Mismatched", "\"x'"},
         {"Form", "LoneQuote", "\""},
         {"Form", "Inner", "a=b"},
-        {"Form", "Later", "(default)"},            // a later duplicate section is not merged
+        {"Form", "Later", "(default)"}, // a later duplicate section is not merged
         {"Form", "Orphan", "(default)"},
-        {"Font", "Name", "\x82\x6C\x82\x72"},      // blanks inside the brackets; LF ends
-        {"Font", "\x83\x41", "katakana a"},        // CR ends; trail bytes are never folded
+        {"Font", "Name", "\x82\x6C\x82\x72"}, // blanks inside the brackets; LF ends
+        {"Font", "\x83\x41", "katakana a"},   // CR ends; trail bytes are never folded
         {"Font", "\x83\x61", "another katakana"},
         {"\x83\x41", "k", "upper"},
         {"\x83\x61", "k", "lower"},
@@ -169,15 +172,14 @@ TEST_F(IniFileTest, ReadsNumbersThroughTheReader) {
 TEST_F(IniFileTest, ReplacingAValueKeepsEveryOtherByte) {
     // Mixed line ends, comments, unknown keys, odd spacing and a value with no line
     // break at the end of the file.
-    const std::string before =
-        "; settings\r\n"
-        "[Form]\n"
-        "  TOP  = 100\r\n"
-        "Unknown=keep me\r"
-        "\r\n"
-        "[Font]\r\n"
-        "ListFont=\x82\x6C\x82\x72\r\n"
-        "ListStyle=fsBold";
+    const std::string before = "; settings\r\n"
+                               "[Form]\n"
+                               "  TOP  = 100\r\n"
+                               "Unknown=keep me\r"
+                               "\r\n"
+                               "[Font]\r\n"
+                               "ListFont=\x82\x6C\x82\x72\r\n"
+                               "ListStyle=fsBold";
     const fs::path path = file(before);
     IniFile ini(path);
 
@@ -216,8 +218,7 @@ TEST_F(IniFileTest, CreatesFileSectionAndKeyAsNeeded) {
         {"after the section's last key, before the blank line and comment",
          "[Form]\r\nTop=1\r\n; c\r\n\r\n[Font]\r\nA=1\r\n", "Form", "Left", "2",
          "[Form]\r\nTop=1\r\nLeft=2\r\n; c\r\n\r\n[Font]\r\nA=1\r\n"},
-        {"section without keys", "[Form]\n; c\n", "form", "Top", "1",
-         "[Form]\nTop=1\r\n; c\n"},
+        {"section without keys", "[Form]\n; c\n", "form", "Top", "1", "[Form]\nTop=1\r\n; c\n"},
         {"last line without a break", "[Form]\r\nTop=1", "Form", "Left", "2",
          "[Form]\r\nTop=1\r\nLeft=2\r\n"},
         {"new section at the end", "[Form]\r\nTop=1\r\n", "Font", "ListSize", "10",
@@ -317,7 +318,7 @@ TEST_F(IniFileTest, AnObjectReadsTheFileOnceUntilItChangesOnDisk) {
 
     // Other bytes of the same size and time: the change time still tells, so the object
     // reads the file again.
-    struct stat before {};
+    struct stat before{};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     {
         std::fstream inPlace(path, std::ios::binary | std::ios::in | std::ios::out);

@@ -45,8 +45,8 @@ const std::vector<bool>& duplicateCodes() {
 
 bool containsDuplicateCode(std::string_view bytes) {
     for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
-        const unsigned code = static_cast<unsigned char>(bytes[i]) << 8 |
-                              static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned code =
+            static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
         if (duplicateCodes()[code])
             return true;
     }
@@ -91,20 +91,17 @@ TEST(ShiftJisDecode, NamedDoubleByteCodes) {
         char16_t c;
     };
     const Case cases[] = {
-        {0x8140, u'\u3000'},  // ideographic space
-        {0x815C, u'\u2015'},  // horizontal bar, as Windows maps it
-        {0x815F, u'\uFF3C'},  // fullwidth reverse solidus
-        {0x8160, u'\uFF5E'},  // fullwidth tilde
-        {0x817E, u'\u00D7'},  // 0x7E as a trail byte
-        {0x82A0, u'\u3042'},
-        {0x8740, u'\u2460'},  // NEC row 13
-        {0x889F, u'\u4E9C'},
-        {0x955C, u'\u8868'},  // 0x5C as a trail byte
-        {0xEAA4, u'\u7199'},  // last JIS X 0208 code
-        {0xF040, u'\uE000'},  // user-defined area
-        {0xF9FC, u'\uE757'},
-        {0xFA40, u'\u2170'},  // IBM extension
-        {0xFC4B, u'\u9ED1'},  // last code
+        {0x8140, u'\u3000'},                      // ideographic space
+        {0x815C, u'\u2015'},                      // horizontal bar, as Windows maps it
+        {0x815F, u'\uFF3C'},                      // fullwidth reverse solidus
+        {0x8160, u'\uFF5E'},                      // fullwidth tilde
+        {0x817E, u'\u00D7'},                      // 0x7E as a trail byte
+        {0x82A0, u'\u3042'}, {0x8740, u'\u2460'}, // NEC row 13
+        {0x889F, u'\u4E9C'}, {0x955C, u'\u8868'}, // 0x5C as a trail byte
+        {0xEAA4, u'\u7199'},                      // last JIS X 0208 code
+        {0xF040, u'\uE000'},                      // user-defined area
+        {0xF9FC, u'\uE757'}, {0xFA40, u'\u2170'}, // IBM extension
+        {0xFC4B, u'\u9ED1'},                      // last code
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShiftJis::decode(pair(c.code)), std::u16string(1, c.c)) << std::hex << c.code;
@@ -119,22 +116,20 @@ TEST(ShiftJisEncode, DuplicatesEncodeToTheCodeWindowsGives) {
         char16_t c;
     };
     const Case cases[] = {
-        {0x8790, 0x81E0, u'\u2252'},  // NEC row 13 -> JIS X 0208
-        {0x879A, 0x81E6, u'\u2235'},
-        {0xFA5B, 0x81E6, u'\u2235'},  // IBM -> JIS X 0208
-        {0xFA54, 0x81CA, u'\uFFE2'},
-        {0xEEF9, 0x81CA, u'\uFFE2'},  // NEC-selected IBM -> JIS X 0208
-        {0xFA4A, 0x8754, u'\u2160'},  // IBM -> NEC row 13
-        {0xFA58, 0x878A, u'\u3231'},
-        {0xEEEF, 0xFA40, u'\u2170'},  // NEC-selected IBM -> IBM
-        {0xEEFA, 0xFA55, u'\uFFE4'},
-        {0xED40, 0xFA5C, u'\u7E8A'},
-        {0xEEEC, 0xFC4B, u'\u9ED1'},
+        {0x8790, 0x81E0, u'\u2252'},                              // NEC row 13 -> JIS X 0208
+        {0x879A, 0x81E6, u'\u2235'}, {0xFA5B, 0x81E6, u'\u2235'}, // IBM -> JIS X 0208
+        {0xFA54, 0x81CA, u'\uFFE2'}, {0xEEF9, 0x81CA, u'\uFFE2'}, // NEC-selected IBM -> JIS X 0208
+        {0xFA4A, 0x8754, u'\u2160'},                              // IBM -> NEC row 13
+        {0xFA58, 0x878A, u'\u3231'}, {0xEEEF, 0xFA40, u'\u2170'}, // NEC-selected IBM -> IBM
+        {0xEEFA, 0xFA55, u'\uFFE4'}, {0xED40, 0xFA5C, u'\u7E8A'}, {0xEEEC, 0xFC4B, u'\u9ED1'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ShiftJis::decode(pair(c.duplicate)), std::u16string(1, c.c)) << std::hex << c.duplicate;
-        EXPECT_EQ(ShiftJis::decode(pair(c.canonical)), std::u16string(1, c.c)) << std::hex << c.canonical;
-        EXPECT_EQ(ShiftJis::encode(std::u16string(1, c.c)), pair(c.canonical)) << std::hex << c.duplicate;
+        EXPECT_EQ(ShiftJis::decode(pair(c.duplicate)), std::u16string(1, c.c))
+            << std::hex << c.duplicate;
+        EXPECT_EQ(ShiftJis::decode(pair(c.canonical)), std::u16string(1, c.c))
+            << std::hex << c.canonical;
+        EXPECT_EQ(ShiftJis::encode(std::u16string(1, c.c)), pair(c.canonical))
+            << std::hex << c.duplicate;
     }
 
     // After a lone lead byte the canonical code could pair up with it and read back
@@ -144,9 +139,9 @@ TEST(ShiftJisEncode, DuplicatesEncodeToTheCodeWindowsGives) {
         std::string encoded;
     };
     const Context contexts[] = {
-        {"\x85\xED\x40", "\x85\xFA\x5C"},  // 0x85FA is unmapped: canonical is safe
-        {"\xEE\xEE\xA0", "\xEE\xEE\xA0"},  // 0xFBBC would read back as 0xEEFB 0xBC
-        {"\x81\xEE\xE1", "\x81\xEE\xE1"},  // 0xFC40 would read back as 0x81FC 0x40
+        {"\x85\xED\x40", "\x85\xFA\x5C"}, // 0x85FA is unmapped: canonical is safe
+        {"\xEE\xEE\xA0", "\xEE\xEE\xA0"}, // 0xFBBC would read back as 0xEEFB 0xBC
+        {"\x81\xEE\xE1", "\x81\xEE\xE1"}, // 0xFC40 would read back as 0x81FC 0x40
     };
     for (const Context& c : contexts) {
         const std::u16string text = ShiftJis::decode(c.bytes);
@@ -165,15 +160,15 @@ TEST(ShiftJisDecode, InvalidBytesBecomeEscapesAndRoundTrip) {
         {"\x80", {escape(0x80)}},
         {"\xA0", {escape(0xA0)}},
         {"\xFD\xFE\xFF", {escape(0xFD), escape(0xFE), escape(0xFF)}},
-        {"a\x81", {u'a', escape(0x81)}},                       // lead byte at the end
-        {"\x81\x39", {escape(0x81), u'9'}},                    // lead + non-trail
+        {"a\x81", {u'a', escape(0x81)}},    // lead byte at the end
+        {"\x81\x39", {escape(0x81), u'9'}}, // lead + non-trail
         {"\x81\x7F", {escape(0x81), u'\x7F'}},
         {"\x81\r\n", {escape(0x81), u'\r', u'\n'}},
         {"\x9F\xFD", {escape(0x9F), escape(0xFD)}},
-        {"\x81\xE9\x40", {escape(0x81), u'\u9871'}},           // unmapped; trail starts a pair
-        {"\x85\x40", {escape(0x85), u'@'}},                    // unmapped pair
-        {"\x81\xAD", {escape(0x81), u'\uFF6D'}},               // unmapped; trail is katakana
-        {"\x85\x81\x40", {escape(0x85), u'\u3000'}},           // unmapped; trail starts a pair
+        {"\x81\xE9\x40", {escape(0x81), u'\u9871'}}, // unmapped; trail starts a pair
+        {"\x85\x40", {escape(0x85), u'@'}},          // unmapped pair
+        {"\x81\xAD", {escape(0x81), u'\uFF6D'}},     // unmapped; trail is katakana
+        {"\x85\x81\x40", {escape(0x85), u'\u3000'}}, // unmapped; trail starts a pair
         {"\xEB\x9F", {escape(0xEB), escape(0x9F)}},
         {"\xEE\xED", {escape(0xEE), escape(0xED)}},
         {"\xFC\xFC", {escape(0xFC), escape(0xFC)}},
@@ -190,16 +185,17 @@ TEST(ShiftJisEncode, UnicodeVariantsEncodeToTheirCodes) {
         unsigned code;
     };
     const Case cases[] = {
-        {u'\u301C', 0x8160},  // WAVE DASH
-        {u'\u2016', 0x8161},  // DOUBLE VERTICAL LINE
-        {u'\u2212', 0x817C},  // MINUS SIGN
-        {u'\u00A2', 0x8191},  // CENT SIGN
-        {u'\u00A3', 0x8192},  // POUND SIGN
-        {u'\u00AC', 0x81CA},  // NOT SIGN
-        {u'\u2014', 0x815C},  // EM DASH
+        {u'\u301C', 0x8160}, // WAVE DASH
+        {u'\u2016', 0x8161}, // DOUBLE VERTICAL LINE
+        {u'\u2212', 0x817C}, // MINUS SIGN
+        {u'\u00A2', 0x8191}, // CENT SIGN
+        {u'\u00A3', 0x8192}, // POUND SIGN
+        {u'\u00AC', 0x81CA}, // NOT SIGN
+        {u'\u2014', 0x815C}, // EM DASH
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ShiftJis::encode(std::u16string(1, c.c)), pair(c.code)) << std::hex << unsigned(c.c);
+        EXPECT_EQ(ShiftJis::encode(std::u16string(1, c.c)), pair(c.code))
+            << std::hex << unsigned(c.c);
         // Encode-only: the code still decodes to the code page's own character.
         EXPECT_NE(ShiftJis::decode(pair(c.code)), std::u16string(1, c.c)) << std::hex << c.code;
     }
@@ -221,14 +217,14 @@ TEST(ShiftJisEncode, WhatTheCodePageCannotHoldIsOneQuestionMarkEach) {
         std::string bytes;
     };
     const Case cases[] = {
-        {u"x\U0001F600y", "x?y"},            // surrogate pair: one character
+        {u"x\U0001F600y", "x?y"}, // surrogate pair: one character
         {u"\U0001F600\U0001F600", "??"},
-        {{u'a', 0xD800, u'b'}, "a?b"},         // lone high surrogate
-        {{u'a', 0xDC00, u'b'}, "a?b"},         // lone low surrogate
-        {{0xD800}, "?"},                       // high surrogate at the end
-        {{0xDC00, 0xD800}, "??"},              // reversed pair
+        {{u'a', 0xD800, u'b'}, "a?b"}, // lone high surrogate
+        {{u'a', 0xDC00, u'b'}, "a?b"}, // lone low surrogate
+        {{0xD800}, "?"},               // high surrogate at the end
+        {{0xDC00, 0xD800}, "??"},      // reversed pair
         {u"\u0080\u00A0\uAC00\uF8F0", "????"},
-        {u"\uF77F\uF800", "??"},               // either side of the escapes
+        {u"\uF77F\uF800", "??"}, // either side of the escapes
         {{0xF780, 0xF7A1, 0xF7FF}, "\x80\xA1\xFF"},
     };
     for (const Case& c : cases)
@@ -256,7 +252,8 @@ TEST(ShiftJisRoundTrip, EveryOneAndTwoByteString) {
         // extensions.
         ++duplicates;
         const unsigned lead = code >> 8;
-        ASSERT_TRUE(lead == 0x87 || lead == 0xED || lead == 0xEE || lead == 0xFA) << std::hex << code;
+        ASSERT_TRUE(lead == 0x87 || lead == 0xED || lead == 0xEE || lead == 0xFA)
+            << std::hex << code;
         ASSERT_EQ(text.size(), 1u) << std::hex << code;
         ASSERT_EQ(again.size(), 2u) << std::hex << code;
         ASSERT_EQ(ShiftJis::decode(again), text) << std::hex << code;
@@ -300,9 +297,15 @@ TEST(ShiftJisRoundTrip, RandomStrings) {
         const int len = length(rng);
         for (int i = 0; i < len; ++i) {
             switch (kind(rng)) {
-            case 0: bytes.push_back(static_cast<char>(anyByte(rng))); break;
-            case 1: bytes.push_back(edges[edge(rng)]); break;
-            default: bytes.push_back(static_cast<char>(ascii(rng))); break;
+            case 0:
+                bytes.push_back(static_cast<char>(anyByte(rng)));
+                break;
+            case 1:
+                bytes.push_back(edges[edge(rng)]);
+                break;
+            default:
+                bytes.push_back(static_cast<char>(ascii(rng)));
+                break;
             }
         }
         expectRoundTrip(bytes);
@@ -319,11 +322,11 @@ TEST(ShiftJisRoundTrip, DoubleByteCharacterAtEveryOffsetOfAnAsciiRun) {
         EXPECT_EQ(ShiftJis::decode(bytes), text) << pos;
         EXPECT_EQ(ShiftJis::encode(text), bytes) << pos;
 
-        bytes[pos + 1] = '\x80';  // 0x8280 is unmapped: two escapes
+        bytes[pos + 1] = '\x80'; // 0x8280 is unmapped: two escapes
         text.replace(pos, 1, {escape(0x82), escape(0x80)});
         EXPECT_EQ(ShiftJis::decode(bytes), text) << pos;
         EXPECT_EQ(ShiftJis::encode(text), bytes) << pos;
     }
 }
 
-}  // namespace
+} // namespace

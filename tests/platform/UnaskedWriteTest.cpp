@@ -24,5 +24,6 @@ TEST(UnaskedWrite, TellsAFailureOnceARunForEachFile) {
     EXPECT_TRUE(UnaskedWrite::run(first, [] {}, tell));
     EXPECT_FALSE(UnaskedWrite::run(second, [] { throw std::runtime_error("disk full"); }, tell));
     EXPECT_FALSE(UnaskedWrite::run(second, refused(second), tell));
-    EXPECT_EQ(told, (std::vector<std::string>{"/unasked-write-test/a.ini に書き込めません", "disk full"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"/unasked-write-test/a.ini に書き込めません",
+                                              "disk full"}));
 }

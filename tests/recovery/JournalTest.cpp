@@ -10,6 +10,7 @@
 #include "recovery/JournalReplay.h"
 #include "recovery/JournalWriter.h"
 #include "recovery/RecoveryFolder.h"
+#include "scramble/Scramble.h"
 
 #include "support/core/TestFiles.h"
 
@@ -29,6 +30,12 @@ namespace {
 const std::string kFileText =
     "Alpha\r\nfirst body\r\n\r\nBeta\r\n\x82\xa0\x82\xa2\r\n\r\nGamma\r\nthird\r\n";
 const std::string kKey = "Hkx";
+
+JournalFormat::Scrambler scramblerFor(const std::string& key) {
+    if (key.empty())
+        return {};
+    return [key](std::string_view text) { return Scramble(text, key); };
+}
 
 void readInto(MemoDocument& doc, const std::string& text) {
     doc.setFileLines(FileLines::fromFileContents(std::string(text)));
@@ -70,7 +77,7 @@ struct Journal {
                   start.header.path = "/home/user/memo.txt";
                   start.header.digest = documentDigest(doc);
                   start.header.scrambled = !key.empty();
-                  start.key = key;
+                  start.scramble = scramblerFor(key);
                   return start;
               },
               [this](bool urgent) { urgentSeen = urgentSeen || urgent; }) {}
@@ -79,7 +86,7 @@ struct Journal {
 };
 
 // Replays `bytes` onto a fresh read of kFileText.
-State replayed(std::string_view bytes, std::string_view key = {},
+State replayed(std::string_view bytes, const std::string& key = {},
                JournalReplay::Outcome* outcome = nullptr) {
     MemoDocument doc;
     readInto(doc, kFileText);
@@ -87,7 +94,7 @@ State replayed(std::string_view bytes, std::string_view key = {},
     EntryOrigins origins;
     const JournalFormat::Contents contents = JournalFormat::read(bytes);
     const JournalReplay::Outcome o =
-        JournalReplay::ontoDocument(contents, doc, addText, origins, key);
+        JournalReplay::ontoDocument(contents, doc, addText, origins, scramblerFor(key));
     if (outcome)
         *outcome = o;
     return stateOf(doc, addText);

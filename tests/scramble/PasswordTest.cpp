@@ -21,12 +21,13 @@ namespace {
 
 const std::string_view kPassKey = ScrambleKeys::passKeyDefault;
 
-bool check(std::string_view typed, std::string_view stored,
-           std::string_view passKey = kPassKey) {
+bool check(std::string_view typed, std::string_view stored, std::string_view passKey = kPassKey) {
     return CheckPassword(SecretBytes(typed), stored, passKey);
 }
 
-std::string encode(std::string_view password) { return EncodePassword(SecretBytes(password)); }
+std::string encode(std::string_view password) {
+    return EncodePassword(SecretBytes(password));
+}
 
 // "パスワード" in code page 932.
 const std::string kJapanese = "\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68"s;
@@ -56,8 +57,8 @@ TEST(PasswordTest, OlderFormIsTheScrambledPasswordComparedWhole) {
         bool matches;
     };
     const Case cases[] = {
-        {"Secret", true},   {"secret", false},  {"Secre", false}, {"Secrets", false},
-        {"Secret\0"s, false}, {"", false},      {"xxxxxx", false},
+        {"Secret", true},     {"secret", false}, {"Secre", false},  {"Secrets", false},
+        {"Secret\0"s, false}, {"", false},       {"xxxxxx", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(check(c.typed, stored), c.matches) << c.typed;
@@ -154,8 +155,8 @@ TEST_F(SavePasswordTest, FollowsTheFieldsAndTheStoredPassword) {
          SavePasswordResult::setMessage},
         {"set, wrong current and new ones differ", digestOfOld, "Bad", "New1", "New2",
          Outcome::WrongCurrent, SavePasswordResult::wrongCurrentMessage},
-        {"set, current differs in case", digestOfOld, "old1", "New1", "New1",
-         Outcome::WrongCurrent, SavePasswordResult::wrongCurrentMessage},
+        {"set, current differs in case", digestOfOld, "old1", "New1", "New1", Outcome::WrongCurrent,
+         SavePasswordResult::wrongCurrentMessage},
         {"set, current empty", digestOfOld, "", "New1", "New1", Outcome::WrongCurrent,
          SavePasswordResult::wrongCurrentMessage},
         // A stored verifier that is not tried cannot be checked: the new password

@@ -3,9 +3,9 @@
 #include "support/MainWindowFixture.h"
 
 #include "files/HistoryList.h"
+#include "gui/QtText.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
@@ -35,7 +35,9 @@ const QString kWrongPassword = QStringLiteral("パスワードが違います。
 const QString kNoFile = QStringLiteral("保存するファイルがありません。");
 const QString kPassword = QStringLiteral("pass");
 
-std::string scrambled(std::string_view text) { return Scramble(text, ScrambleKeys::fileKeyDefault); }
+std::string scrambled(std::string_view text) {
+    return Scramble(text, ScrambleKeys::fileKeyDefault);
+}
 
 // Made once: each digest takes a noticeable moment.
 const std::string& passwordDigest() {
@@ -43,7 +45,9 @@ const std::string& passwordDigest() {
     return digest;
 }
 
-std::filesystem::path iniPath(const MainWindowFixture& f) { return f.dir() / "Folimar.ini"; }
+std::filesystem::path iniPath(const MainWindowFixture& f) {
+    return f.dir() / "Folimar.ini";
+}
 
 void setOption(const MainWindowFixture& f, std::string_view key, std::string_view value) {
     IniFile(iniPath(f)).writeString("Option", key, value);
@@ -234,14 +238,15 @@ TEST(ScrambledOpen, OpensOnlyWithTheStoredPassword) {
         {"digest form", passwordDigest(), kPassword, std::nullopt},
         {"older form", Scramble("pass", ScrambleKeys::passKeyDefault), kPassword, std::nullopt},
         {"letter case counts", passwordDigest(), QStringLiteral("PASS"), kWrongPassword},
-        {"older form, wrong", Scramble("pass", ScrambleKeys::passKeyDefault),
-         QStringLiteral("pas"), kWrongPassword},
+        {"older form, wrong", Scramble("pass", ScrambleKeys::passKeyDefault), QStringLiteral("pas"),
+         kWrongPassword},
         {"empty answer", passwordDigest(), QString(), kWrongPassword},
         {"Cancel", passwordDigest(), std::nullopt, kWrongPassword},
         {"no password set", "", kPassword, kNoPassword},
         // Hours of work for the verifier: not tried, and no password asked for.
         {"a verifier beyond the program's limits", hostile, kPassword,
-         QString::fromUtf8(unusablePasswordMessage.data(), static_cast<qsizetype>(unusablePasswordMessage.size()))},
+         QString::fromUtf8(unusablePasswordMessage.data(),
+                           static_cast<qsizetype>(unusablePasswordMessage.size()))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,9 +292,12 @@ TEST(ScrambledCommands, AnUnusableKeyRefusesOnlyTheCommandsThatUseIt) {
         std::optional<std::string_view> openRefused;
     };
     const Case cases[] = {
-        {"FileKey", "HGx", passwordDigest(), ScrambleKeys::fileKeyMessage, ScrambleKeys::fileKeyMessage},
-        {"FileKey", "Hk", passwordDigest(), ScrambleKeys::fileKeyMessage, ScrambleKeys::fileKeyMessage},
-        {"FileKey", "Hkp", passwordDigest(), ScrambleKeys::fileKeyMessage, ScrambleKeys::fileKeyMessage},
+        {"FileKey", "HGx", passwordDigest(), ScrambleKeys::fileKeyMessage,
+         ScrambleKeys::fileKeyMessage},
+        {"FileKey", "Hk", passwordDigest(), ScrambleKeys::fileKeyMessage,
+         ScrambleKeys::fileKeyMessage},
+        {"FileKey", "Hkp", passwordDigest(), ScrambleKeys::fileKeyMessage,
+         ScrambleKeys::fileKeyMessage},
         {"PassKey", "Q1m", passwordDigest(), std::nullopt, std::nullopt},
         {"PassKey", "Q1m", olderForm, std::nullopt, ScrambleKeys::passKeyMessage},
     };
@@ -418,8 +426,8 @@ TEST(ScrambledOpen, UnsavedChangesAreAskedAboutBeforeThePassword) {
             continue;
         }
         EXPECT_TRUE(f.ui.inputRequests.empty());
-        EXPECT_EQ(entries(w), (std::vector<std::pair<std::string, std::string>>{
-                                  {"A", "A\r\nZ\r\n"}}));
+        EXPECT_EQ(entries(w),
+                  (std::vector<std::pair<std::string, std::string>>{{"A", "A\r\nZ\r\n"}}));
         EXPECT_TRUE(w.IsModified());
         EXPECT_TRUE(w.FileName.isEmpty());
         EXPECT_FALSE(historyWritten(f));
@@ -559,7 +567,8 @@ TEST(ScrambledOpen, TheOlderPasswordFormGoesAtTheFirstRightPassword) {
     EXPECT_EQ(titles(w), QStringList({"X"}));
     const std::string now = pathWord();
     EXPECT_TRUE(isDigestPassword(now));
-    EXPECT_TRUE(CheckPassword(SecretBytes(std::string_view("pass")), now, ScrambleKeys::passKeyDefault));
+    EXPECT_TRUE(
+        CheckPassword(SecretBytes(std::string_view("pass")), now, ScrambleKeys::passKeyDefault));
     EXPECT_EQ(f.readFile("Folimar.ini").find(older), std::string::npos);
     EXPECT_TRUE(f.ui.errors.isEmpty());
 }
@@ -587,11 +596,10 @@ TEST(ScrambledSave, TheDialogSaysThatScramblingIsNoEncryption) {
 TEST(ScrambledSave, RefusalsAndCancelWriteNothing) {
     // The byte that the key turns into CR at body position 6 (the first byte after
     // "Bad" CR LF).
-    const char breaking =
-        static_cast<char>('\r' ^ (ScrambleKeys::fileKeyDefault[6 % 3] & 0x1F));
+    const char breaking = static_cast<char>('\r' ^ (ScrambleKeys::fileKeyDefault[6 % 3] & 0x1F));
     const std::string longTitle(45, 'L');
-    const QString cannot = QStringLiteral(
-        "」は暗号化して保存できません。\r\n暗号化すると改行などに変わってしまう制御文字が含まれています。");
+    const QString cannot = QStringLiteral("」は暗号化して保存できません。\r\n暗号化すると改行などに"
+                                          "変わってしまう制御文字が含まれています。");
     struct Case {
         const char* name;
         std::optional<std::string> memo; // none: a document without a file
@@ -651,8 +659,9 @@ TEST(ScrambledSave, AFailedWriteLeavesTheOldFileAndTheDocumentAsTheyWere) {
                 f.ui.answers = {Answer::Yes}; // x.ang is another file: replace it
                 saveScrambled(f, ang);
             }
-            EXPECT_EQ(f.ui.errors,
-                      QStringList({saveFailure(ang, QString::fromStdString(row.messageFor(inPlace)))}));
+            EXPECT_EQ(
+                f.ui.errors,
+                QStringList({saveFailure(ang, QString::fromStdString(row.messageFor(inPlace)))}));
             EXPECT_EQ(f.readPath(ang), "old");
             EXPECT_EQ(filesIn(f), files);
             EXPECT_EQ(fileLines(w), lines);
@@ -662,7 +671,8 @@ TEST(ScrambledSave, AFailedWriteLeavesTheOldFileAndTheDocumentAsTheyWere) {
 
             f.ui.answers = {Answer::Yes};
             saveScrambled(f, ang);
-            const std::string saved = scrambled("A\r\na1\r\nZ\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n";
+            const std::string saved =
+                scrambled("A\r\na1\r\nZ\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n";
             EXPECT_EQ(f.readPath(ang), saved);
             if (inPlace) {
                 EXPECT_EQ(f.readFile("y.ang"), saved);
@@ -680,7 +690,8 @@ TEST(ScrambledSave, AFailedWriteLeavesTheOldFileAndTheDocumentAsTheyWere) {
 TEST(ScrambledFiles, APlainFilesEndOfTextMarkStaysWithPlainSaves) {
     MainWindowFixture f;
     setOption(f, "PathWord", passwordDigest());
-    const std::string withMark = kTwo + "\x1A" "tail";
+    const std::string withMark = kTwo + "\x1A"
+                                        "tail";
     TMainFm& w = f.start({f.writeFile("doc.txt", withMark)});
     saveScrambled(f, f.path("doc.ang"));
     EXPECT_FALSE(w.IsModified());
@@ -736,8 +747,7 @@ TEST(ScrambledSave, AnEntryWithoutItsLastLineBreakStaysApart) {
         std::string file; // the scrambled bytes
     };
     const Case cases[] = {
-        {"the first entry", 0,
-         scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n"},
+        {"the first entry", 0, scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n"},
         {"the last entry", 1, scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n"},
     };
     for (const Case& c : cases) {
@@ -765,7 +775,8 @@ TEST(ScrambledSave, AnEntryWithoutItsLastLineBreakStaysApart) {
 // unchanged by the next scrambled save, wherever it goes.
 TEST(ScrambledFiles, BytesAfterTheEndOfTextMarkAreKept) {
     const std::string text = scrambled("A\r\na1\r\n") + "\r\n" + scrambled("B\r\n") + "\r\n";
-    const std::string tail = "\x1A" "after\r\n\x00\xFF"s;
+    const std::string tail = "\x1A"
+                             "after\r\n\x00\xFF"s;
     for (const char* target : {"x.ang", "other.ang"}) {
         SCOPED_TRACE(target);
         MainWindowFixture f;
@@ -809,7 +820,9 @@ TEST(PlainSave, RefusesAnEntryThatWouldEndTheText) {
             w.M_SaveAs->trigger();
             EXPECT_TRUE(f.ui.saveRequests.empty()); // refused before a name is asked for
             break;
-        case How::SaveOverTheScrambledFile: w.M_Save->trigger(); break;
+        case How::SaveOverTheScrambledFile:
+            w.M_Save->trigger();
+            break;
         case How::YesAtThePrompt:
             appendLine(w, 1, "b");
             f.ui.answers = {Answer::Yes};

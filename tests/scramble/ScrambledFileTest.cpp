@@ -16,8 +16,7 @@ namespace {
 
 const std::string_view kKey = ScrambleKeys::fileKeyDefault;
 
-ScrambledFile::Encoded encode(const std::vector<std::string>& bodies,
-                              std::string_view key = kKey) {
+ScrambledFile::Encoded encode(const std::vector<std::string>& bodies, std::string_view key = kKey) {
     return ScrambledFile::encode(
         bodies.size(), [&](std::size_t i) -> std::string_view { return bodies[i]; }, key);
 }
@@ -83,13 +82,15 @@ TEST(ScrambledFileTest, LinesAreReadByTheMemoReaderRules) {
     // A plain memo file opened as a scrambled one: every line is unscrambled on its own,
     // empty lines stay empty, a lone CR ends a line, a lone LF is an ordinary byte and
     // nothing after Ctrl+Z counts.
-    const std::string file = "T1\r\nbody\r\n\r\nT2\rx\ny\r\n\x1A" "after\r\n"s;
+    const std::string file = "T1\r\nbody\r\n\r\nT2\rx\ny\r\n\x1A"
+                             "after\r\n"s;
     const std::vector<std::string> lines = {"T1", "body", "", "T2", "x\ny"};
     std::string expected;
     for (const std::string& line : lines)
         expected += Scramble(line, kKey) + "\r\n";
     EXPECT_EQ(ScrambledFile::decode(file, kKey).text, expected);
-    EXPECT_EQ(ScrambledFile::decode(file, kKey).trailer, "\x1A" "after\r\n");
+    EXPECT_EQ(ScrambledFile::decode(file, kKey).trailer, "\x1A"
+                                                         "after\r\n");
     // The last line needs no line end.
     EXPECT_EQ(ScrambledFile::decode("ab", kKey).text, Scramble("ab", kKey) + "\r\n");
 }
@@ -97,8 +98,8 @@ TEST(ScrambledFileTest, LinesAreReadByTheMemoReaderRules) {
 TEST(ScrambledFileTest, RandomDocumentsRoundTrip) {
     std::mt19937 random(7);
     // Japanese, ASCII, line ends and TABs; bodies as the editor leaves them.
-    const std::string pieces[] = {"\x93\xFA\x96\x7B"s, "memo", " ", "\t", "\r\n", "\x83\x41"s,
-                                  "\x81\x40"s,          "Z",    "\xB1"s};
+    const std::string pieces[] = {"\x93\xFA\x96\x7B"s, "memo",      " ", "\t",   "\r\n",
+                                  "\x83\x41"s,         "\x81\x40"s, "Z", "\xB1"s};
     for (int round = 0; round < 50; ++round) {
         std::vector<std::string> bodies(random() % 20);
         for (std::string& body : bodies) {
@@ -123,13 +124,23 @@ TEST(ScrambledFileTest, EntriesStayApartAndTheTrailerIsKept) {
         std::string text; // decoded
     };
     const Case cases[] = {
-        {"a body without its last line end", {"A\r\na1", "B"}, "",
+        {"a body without its last line end",
+         {"A\r\na1", "B"},
+         "",
          Scramble("A\r\na1\r\n", kKey) + "\r\n" + Scramble("B\r\n", kKey) + "\r\n",
          "A\r\na1\r\n\r\nB\r\n\r\n"},
-        {"a body ending in a lone CR needs none", {"A\r"}, "", Scramble("A\r", kKey) + "\r\n",
+        {"a body ending in a lone CR needs none",
+         {"A\r"},
+         "",
+         Scramble("A\r", kKey) + "\r\n",
          "A\r\r\n"},
-        {"a trailer after the entries", {"A\r\n"}, "\x1A" "tail\r\n\x00\xFF"s,
-         Scramble("A\r\n", kKey) + "\r\n\x1A" "tail\r\n\x00\xFF"s, "A\r\n\r\n"},
+        {"a trailer after the entries",
+         {"A\r\n"},
+         "\x1A"
+         "tail\r\n\x00\xFF"s,
+         Scramble("A\r\n", kKey) + "\r\n\x1A"
+                                   "tail\r\n\x00\xFF"s,
+         "A\r\n\r\n"},
         {"a trailer alone", {}, "\x1A"s, "\x1A"s, ""},
     };
     for (const Case& c : cases) {

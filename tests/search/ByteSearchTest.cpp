@@ -61,13 +61,13 @@ TEST(ByteSearchTest, FindsWithinCharacterBoundaries) {
         const char* name;
         std::string body;
         std::string needle;
-        std::size_t folded;  // without match case
-        std::size_t exact;   // with match case
+        std::size_t folded; // without match case
+        std::size_t exact;  // with match case
     };
-    const std::string a = "\x83\x41"s;        // katakana a: its second byte is "A"
-    const std::string dya = "\x83\x61"s;      // another katakana: second byte "a"
-    const std::string fullA = "\x82\x60"s;    // full-width A
-    const std::string fulla = "\x82\x81"s;    // full-width a
+    const std::string a = "\x83\x41"s;     // katakana a: its second byte is "A"
+    const std::string dya = "\x83\x61"s;   // another katakana: second byte "a"
+    const std::string fullA = "\x82\x60"s; // full-width A
+    const std::string fulla = "\x82\x81"s; // full-width a
     const Case cases[] = {
         {"folds ASCII letters", "xxABCxx", "abc", 2, npos},
         {"exact case", "xxabcxxABC", "ABC", 2, 7},
@@ -80,12 +80,24 @@ TEST(ByteSearchTest, FindsWithinCharacterBoundaries) {
         {"double-byte needle not on a second byte", "\x83" + a, a, npos, npos},
         {"ASCII then double-byte", "ab" + a + "Ab" + a, "aB" + a, 0, npos},
         {"full-width letters do not fold", fullA, fulla, npos, npos},
-        {"a lead byte that pairs with nothing stands alone", "\x85" "a"s, "A", 1, npos},
+        {"a lead byte that pairs with nothing stands alone",
+         "\x85"
+         "a"s,
+         "A", 1, npos},
         // 0x84 0x41 is a character, 0x84 0x61 is not: folding must not join them.
-        {"folding never changes how characters pair", "\x84" "A"s, "\x84" "a"s, npos, npos},
-        {"nor the other way round", "\x84" "a"s, "\x84" "A"s, npos, npos},
-        {"needle ending in a lead byte does not split a character", "x" + a, "x\x83"s, npos,
-         npos},
+        {"folding never changes how characters pair",
+         "\x84"
+         "A"s,
+         "\x84"
+         "a"s,
+         npos, npos},
+        {"nor the other way round",
+         "\x84"
+         "a"s,
+         "\x84"
+         "A"s,
+         npos, npos},
+        {"needle ending in a lead byte does not split a character", "x" + a, "x\x83"s, npos, npos},
         {"needle ending in a lead byte before the line end", "x\x83"s, "x\x83"s, 0, 0},
         {"line end after the body", "abc", "C\r\n", 2, npos},
         {"LF after the body", "ab", "\n", 3, 3},
@@ -106,12 +118,12 @@ TEST(ByteSearchTest, FindsWithinCharacterBoundaries) {
 TEST(ByteSearchTest, AgreesWithCharacterByCharacterMatchingOnRandomText) {
     // Pieces chosen to collide: trail bytes that look like letters, lead bytes that
     // pair with each other, lone lead bytes, half-width katakana, line ends.
-    const std::string pieces[] = {"a",        "A",        "b",        "\x83\x41"s, "\x83\x61"s,
-                                  "\x82\xE1"s, "\xE1\x82"s, "\x83"s,    "\xB1"s,     "\r\n",
-                                  "\x8A\xBF"s, " ",        "\x81\x40"s, "\x85\x41"s,
+    const std::string pieces[] = {"a", "A", "b", "\x83\x41"s, "\x83\x61"s, "\x82\xE1"s, "\xE1\x82"s,
+                                  "\x83"s, "\xB1"s, "\r\n", "\x8A\xBF"s, " ", "\x81\x40"s,
+                                  "\x85\x41"s,
                                   // One character under each of its codes.
-                                  "\xED\x40"s, "\xFA\x5C"s, "\x87\x90"s, "\x81\xE0"s,
-                                  "\x81\xCA"s, "\xEE\xF9"s, "\xFA\x54"s, "\xED"s};
+                                  "\xED\x40"s, "\xFA\x5C"s, "\x87\x90"s, "\x81\xE0"s, "\x81\xCA"s,
+                                  "\xEE\xF9"s, "\xFA\x54"s, "\xED"s};
     std::mt19937 random(99);
     for (int round = 0; round < 3000; ++round) {
         std::string body;

@@ -2,8 +2,8 @@
 // window.
 #include "support/MainWindowFixture.h"
 
+#include "gui/QtText.h"
 #include "platform/IniFile.h"
-#include "platform/QtText.h"
 #include "search/FindDialog.h"
 
 #include <QAction>
@@ -43,7 +43,9 @@ QStringList boldRuns(QPlainTextEdit* editor) {
     for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().fontWeight() >= QFont::Bold)
-                runs << QStringLiteral("%1@%2").arg(it.fragment().text()).arg(it.fragment().position());
+                runs << QStringLiteral("%1@%2")
+                            .arg(it.fragment().text())
+                            .arg(it.fragment().position());
     return runs;
 }
 
@@ -138,13 +140,25 @@ TEST(Find, MatchesBytesByTheirCharactersAndFoldsOnlyASCIILetters) {
         {"only the exact occurrence is bold", {"T\r\nABC abc"}, "abc", false, 0, {"abc@6"}},
         {"full-width letters do not fold", {"\x82\x60"}, "ａ", false, -1, {}},
         {"the title line is searched", {"x", "Title key\r\nbody"}, "key", false, 1, {"key@6"}},
-        {"no hit on the second byte of a double-byte character", {"\x83\x41", "xA"}, "A",
-         false, 1, {"A@1"}},
+        {"no hit on the second byte of a double-byte character",
+         {"\x83\x41", "xA"},
+         "A",
+         false,
+         1,
+         {"A@1"}},
         {"a trail byte is never folded", {"\x83\x61", "T\r\na"}, "A", false, 1, {}},
-        {"a double-byte text keeps to character starts", {"\x83\x83\x41", "x\x83\x41"}, "ア",
-         false, 1, {"ア@1"}},
-        {"a character found under its other code, and made bold", {"x", "T\r\n\xED\x40"},
-         "纊", false, 1, {"纊@2"}},
+        {"a double-byte text keeps to character starts",
+         {"\x83\x83\x41", "x\x83\x41"},
+         "ア",
+         false,
+         1,
+         {"ア@1"}},
+        {"a character found under its other code, and made bold",
+         {"x", "T\r\n\xED\x40"},
+         "纊",
+         false,
+         1,
+         {"纊@2"}},
         {"the same with match case", {"\x87\x90"}, "≒", true, 0, {"≒@0"}},
         {"the message shows the text as typed", {"x"}, "aBc", false, -1, {}},
     };
@@ -186,13 +200,13 @@ TEST(Find, OneOccurrenceIsBoldForEachDisplayLine) {
         many += "ghi ";
     many += "\r\n";
     MainWindowFixture f;
-    TMainFm& w = f.start({f.writeFile(
-        "m.txt", line("abc", 24) + "\r\n\r\ntitle\r\n" + line("def", 24) + "\r\n\r\n" + many + "\r\n")});
+    TMainFm& w = f.start({f.writeFile("m.txt", line("abc", 24) + "\r\n\r\ntitle\r\n" +
+                                                   line("def", 24) + "\r\n\r\n" + many + "\r\n")});
     struct Case {
         const char* key;
         int entry;
         int occurrences;
-        int unwrapped; // bold runs without wrap: one per line of the entry
+        int unwrapped;          // bold runs without wrap: one per line of the entry
         std::vector<int> lines; // display lines the entry is then wrapped over, at least
     };
     const Case cases[] = {
@@ -356,18 +370,18 @@ TEST(FindDialog, TheTextIsOneLineOfAtMost255StoredBytes) {
     };
     const Case cases[] = {
         {"typing into a full field does nothing", a254 + "a", 255, Case::Type, "b", a254 + "a"},
-        {"a double-byte character that does not fit whole stays out", a254, 254, Case::Commit,
-         "あ", a254},
+        {"a double-byte character that does not fit whole stays out", a254, 254, Case::Commit, "あ",
+         a254},
         {"one that fits goes in", QString(253, 'a'), 253, Case::Commit, "あ",
          QString(253, 'a') + "あ"},
         {"a long paste is cut between characters", "", 0, Case::Paste, QString(200, u'あ'),
          QString(127, u'あ')},
-        {"a paste in the middle keeps the text after it", "xy", 1, Case::Paste,
-         QString(300, 'b'), "x" + QString(253, 'b') + "y"},
-        {"what code page 932 cannot hold is ?", "", 0, Case::Paste,
-         QString::fromUtf8("a😀\u301C"), QString::fromUtf8("a?～")},
-        {"a pasted text with line breaks gives its first line", "", 0, Case::Paste,
-         "one\r\ntwo", "one"},
+        {"a paste in the middle keeps the text after it", "xy", 1, Case::Paste, QString(300, 'b'),
+         "x" + QString(253, 'b') + "y"},
+        {"what code page 932 cannot hold is ?", "", 0, Case::Paste, QString::fromUtf8("a😀\u301C"),
+         QString::fromUtf8("a?～")},
+        {"a pasted text with line breaks gives its first line", "", 0, Case::Paste, "one\r\ntwo",
+         "one"},
         {"a yen sign and an overline are stored as 5C and 7E", "", 0, Case::Paste,
          QString::fromUtf8("¥‾"), "\\~"},
     };
@@ -380,8 +394,12 @@ TEST(FindDialog, TheTextIsOneLineOfAtMost255StoredBytes) {
         field->setText(c.start);
         field->setCursorPosition(c.cursor);
         switch (c.how) {
-        case Case::Type: QTest::keyClicks(field, c.input); break;
-        case Case::Commit: MainWindowFixture::commitText(field, c.input); break;
+        case Case::Type:
+            QTest::keyClicks(field, c.input);
+            break;
+        case Case::Commit:
+            MainWindowFixture::commitText(field, c.input);
+            break;
         case Case::Paste:
             QApplication::clipboard()->setText(c.input);
             field->paste();

@@ -42,7 +42,7 @@ TEST(FolderPicker, ListsTheWayDownThenTheSubfoldersAndOpeningAnItemMakesItCurren
     picker.setDirectory(top);
 
     QStringList down;
-    for (QDir d(top); ; d.cdUp()) {
+    for (QDir d(top);; d.cdUp()) {
         down.prepend(d.isRoot() ? QDir::toNativeSeparators(d.absolutePath()) : d.dirName());
         if (d.isRoot())
             break;
@@ -74,7 +74,8 @@ TEST(FolderPicker, StartsInTheWorkingFolderKeepsItsFolderAndOkFillsTheDefaultFol
             click(static_cast<TSetFm&>(d).PathBtn);
             click(static_cast<TSetFm&>(d).EndBtn);
         }));
-        f.ui.dialogScripts.push_back(whileShown([act](QDialog& d) { act(static_cast<TPathFm&>(d)); }));
+        f.ui.dialogScripts.push_back(
+            whileShown([act](QDialog& d) { act(static_cast<TPathFm&>(d)); }));
         p.main.M_SetClick();
     };
     // Cancel leaves the field alone but the picker keeps the folder it was in.
@@ -89,8 +90,7 @@ TEST(FolderPicker, StartsInTheWorkingFolderKeepsItsFolderAndOkFillsTheDefaultFol
         click(picker.OKBtn);
     });
     EXPECT_EQ(p.setFm->PathEdit->text(), QDir::toNativeSeparators(top + "/b"));
-    EXPECT_EQ(f.ui.dialogsShown,
-              std::vector<QString>({"SetFm", "PathFm", "SetFm", "PathFm"}));
+    EXPECT_EQ(f.ui.dialogsShown, std::vector<QString>({"SetFm", "PathFm", "SetFm", "PathFm"}));
     EXPECT_EQ(f.ui.unexpected, 0);
 }
 
@@ -98,7 +98,8 @@ TEST(FolderPicker, TheFolderLabelDropsLeadingFoldersToFitButOkGivesTheWholePath)
     MainWindowFixture f;
     ProgramWindows p(f);
     TPathFm& picker = *p.pathFm;
-    const QString deep = QDir(f.path("a-rather-long-folder-name/another-long-folder/final")).absolutePath();
+    const QString deep =
+        QDir(f.path("a-rather-long-folder-name/another-long-folder/final")).absolutePath();
     ASSERT_TRUE(QDir().mkpath(deep));
     picker.setDirectory(deep);
     const QString shown = picker.Label3->text();
@@ -153,7 +154,8 @@ TEST(FolderPicker, TheDriveListHoldsTheCurrentDriveAndReturnsToItsFolder) {
     const int other = current == 0 ? 1 : 0;
     if (other < picker.DriveComboBox1->count()) {
         picker.chooseDrive(other);
-        EXPECT_TRUE(picker.directory().startsWith(picker.DriveComboBox1->itemData(other).toString()));
+        EXPECT_TRUE(
+            picker.directory().startsWith(picker.DriveComboBox1->itemData(other).toString()));
         EXPECT_EQ(picker.DriveComboBox1->currentIndex(), other);
     }
     picker.chooseDrive(current);

@@ -3,9 +3,9 @@
 // checked afterwards.
 #include "support/ProgramWindows.h"
 
+#include "gui/QtAccessibility.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
-#include "platform/QtAccessibility.h"
 #include "scramble/Password.h"
 #include "scramble/Scramble.h"
 #include "scramble/ScrambleKeys.h"
@@ -37,7 +37,9 @@ namespace {
 
 using Answer = UiServices::Answer;
 
-TSetFm& setFmOf(QDialog& d) { return static_cast<TSetFm&>(d); }
+TSetFm& setFmOf(QDialog& d) {
+    return static_cast<TSetFm&>(d);
+}
 
 // Runs the settings command with one scripted showing of the dialog.
 void openSettings(ProgramWindows& p, MainWindowFixture& f, std::function<void(TSetFm&)> act) {
@@ -132,10 +134,10 @@ TEST(SettingsDialog, CancelKeepsAChangedSizeForTheNextShowingAndOkAppliesIt) {
 TEST(SettingsDialog, StartOptionsWriteTheirWordAndMoveTheWindowByIt) {
     struct Case {
         const char* label;
-        std::string ini;              // the settings file before start-up
-        const char* shown;            // radio button selected when the dialog opens
-        const char* choose;           // radio button chosen, nullptr: as shown
-        const char* written;          // StartStyle afterwards
+        std::string ini;               // the settings file before start-up
+        const char* shown;             // radio button selected when the dialog opens
+        const char* choose;            // radio button chosen, nullptr: as shown
+        const char* written;           // StartStyle afterwards
         std::optional<Geometry> after; // nullopt: where start-up put the window
     };
     const std::string closed = "[Form]\r\nTop=30\r\nLeft=40\r\nHeight=500\r\nWidth=700\r\n"
@@ -450,7 +452,8 @@ TEST(SettingsDialog, ASizeThatIsNoWholeNumberKeepsThePreviewAndIsNotWritten) {
         click(d.EndBtn);
     });
     EXPECT_EQ(f.ui.messages,
-              QStringList(4, QStringLiteral("フォントのサイズには1から999までの整数を入力してください。")));
+              QStringList(
+                  4, QStringLiteral("フォントのサイズには1から999までの整数を入力してください。")));
     EXPECT_FALSE(std::filesystem::exists(f.dir() / "Folimar.ini"));
     EXPECT_EQ(p.main.REdit->font().pointSize(), 10);
 }
@@ -512,13 +515,15 @@ TEST(SettingsDialog, PasswordFieldsTellScreenReadersOnlyMaskedText) {
             text = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
             break;
         case QAccessible::TextUpdated:
-            text = static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved() + QLatin1Char('>') +
+            text = static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved() +
+                   QLatin1Char('>') +
                    static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
             break;
         case QAccessible::ValueChanged:
             text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
             break;
-        default: return;
+        default:
+            return;
         }
         heard.emplace_back(event->object(), text);
     };
@@ -543,8 +548,11 @@ TEST(SettingsDialog, PasswordFieldsTellScreenReadersOnlyMaskedText) {
     QAccessibleTextInsertEvent folder(d.PathEdit, 0, QStringLiteral("/home"));
     installed(&folder);
 
-    const std::vector<std::pair<QObject*, QString>> expected = {
-        {d.Edit2, "**"}, {d.Edit2, "*"}, {d.Edit3, "***>******"}, {d.Edit1, "******"}, {d.PathEdit, "/home"}};
+    const std::vector<std::pair<QObject*, QString>> expected = {{d.Edit2, "**"},
+                                                                {d.Edit2, "*"},
+                                                                {d.Edit3, "***>******"},
+                                                                {d.Edit1, "******"},
+                                                                {d.PathEdit, "/home"}};
     EXPECT_EQ(heard, expected);
     // What the fields answer when asked is masked as well.
     d.Edit2->setText(QStringLiteral("Secret"));
@@ -561,7 +569,8 @@ TEST(SettingsDialog, ThePasswordPageSaysThatScramblingIsNoEncryption) {
     ASSERT_NE(p.setFm->Label18, nullptr);
     EXPECT_EQ(p.setFm->Label18->parentWidget(), p.setFm->TabSheet4);
     EXPECT_EQ(p.setFm->Label18->text(),
-              QString::fromUtf8(scrambleIsNoEncryption.data(), static_cast<qsizetype>(scrambleIsNoEncryption.size())));
+              QString::fromUtf8(scrambleIsNoEncryption.data(),
+                                static_cast<qsizetype>(scrambleIsNoEncryption.size())));
     openSettings(p, f, [](TSetFm& d) {
         d.PageControl1->setCurrentWidget(d.TabSheet4);
         QCoreApplication::processEvents();

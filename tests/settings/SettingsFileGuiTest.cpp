@@ -2,7 +2,7 @@
 // window.
 #include "support/MainWindowFixture.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "support/core/WriteFaults.h"
 
 #include <QAction>

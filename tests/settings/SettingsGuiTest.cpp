@@ -1,18 +1,18 @@
 // The settings file as the main window applies it at start-up and keeps its geometry.
 #include "support/MainWindowFixture.h"
 
+#include "config/SettingsLocation.h"
 #include "files/HistoryList.h"
+#include "gui/QtText.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
 #include "platform/IniWriteError.h"
-#include "platform/QtText.h"
-#include "settings/SettingsLocation.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolButton>
 #include <cerrno>
@@ -48,12 +48,18 @@ void expectGeometry(TMainFm& w, const Geometry& g, const std::string& label) {
     EXPECT_EQ(is.list, g.list) << label;
 }
 
-QColor textColor(QWidget* w) { return w->palette().color(QPalette::Text); }
-QColor backColor(QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor textColor(QWidget* w) {
+    return w->palette().color(QPalette::Text);
+}
+QColor backColor(QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
 
 // Clears the writer's fault even when an assertion ends the test early.
 struct WriteFaultGuard {
-    explicit WriteFaultGuard(int error) { FileIo::setWriteFaultForTesting(FileIo::WriteFault{0, error}); }
+    explicit WriteFaultGuard(int error) {
+        FileIo::setWriteFaultForTesting(FileIo::WriteFault{0, error});
+    }
     ~WriteFaultGuard() { FileIo::setWriteFaultForTesting(std::nullopt); }
 };
 
@@ -143,7 +149,8 @@ TEST(SettingsLoad, AGeometryOffTheScreenIsShownOnItAndWrittenBackAsShown) {
     w.close();
     EXPECT_EQ(f.readFile("Folimar.ini"),
               "[Form]\r\nStartStyle=Option1\r\nTop=0\r\nLeft=0\r\nHeight=768\r\nWidth=1024\r\n"
-              "SplitWidth=" + std::to_string(w.ListBox1->width()) + "\r\n");
+              "SplitWidth=" +
+                  std::to_string(w.ListBox1->width()) + "\r\n");
 }
 
 TEST(SettingsLoad, OptionTwoCentresOnTheRealScreenWithoutAnInjectedSize) {
@@ -214,19 +221,24 @@ TEST(SettingsLoad, StyleTextsOtherThanTheFourFormsLeaveTheStyleRegular) {
         bool italic;
     };
     const Case cases[] = {
-        {"", false, false},          {"fsBold", true, false},
-        {"fsItalic", false, true},   {"fsBold,fsItalic", true, true},
-        {"fsbold", false, false},    {"FSITALIC", false, false},
-        {"fsbold,fsitalic", false, false}, {"fsBold, fsItalic", false, false},
-        {"fsItalic,fsBold", false, false}, {"Bold", false, false},
+        {"", false, false},
+        {"fsBold", true, false},
+        {"fsItalic", false, true},
+        {"fsBold,fsItalic", true, true},
+        {"fsbold", false, false},
+        {"FSITALIC", false, false},
+        {"fsbold,fsitalic", false, false},
+        {"fsBold, fsItalic", false, false},
+        {"fsItalic,fsBold", false, false},
+        {"Bold", false, false},
     };
     for (const Case& c : cases) {
         MainWindowFixture f;
         std::string ini = "[Font]\r\nListStyle=";
         ini.append(c.style).append("\r\nMemoStyle=").append(c.style).append("\r\n");
         TMainFm& w = startWith(f, ini);
-        for (QWidget* widget : {static_cast<QWidget*>(w.ListBox1),
-                                static_cast<QWidget*>(w.REdit), static_cast<QWidget*>(w.REdit2)}) {
+        for (QWidget* widget : {static_cast<QWidget*>(w.ListBox1), static_cast<QWidget*>(w.REdit),
+                                static_cast<QWidget*>(w.REdit2)}) {
             EXPECT_EQ(widget->font().bold(), c.bold) << c.style;
             EXPECT_EQ(widget->font().italic(), c.italic) << c.style;
         }
@@ -281,10 +293,8 @@ TEST(SettingsLoad, OnOffWordsCountOnlyInTheirExactForm) {
         bool autoRaise;
     };
     const Case cases[] = {
-        {"IMEON", "Hiragana", "FlatON", true},
-        {"imeon", "don't care", "flaton", false},
-        {"IMEOFF", "don't care", "FlatOFF", false},
-        {"", "don't care", "", false},
+        {"IMEON", "Hiragana", "FlatON", true},      {"imeon", "don't care", "flaton", false},
+        {"IMEOFF", "don't care", "FlatOFF", false}, {"", "don't care", "", false},
         {"Imeon", "don't care", "FLATON", false},
     };
     for (const Case& c : cases) {
@@ -295,7 +305,8 @@ TEST(SettingsLoad, OnOffWordsCountOnlyInTheirExactForm) {
         EXPECT_EQ(w.REdit->property("imeMode").toString(), c.imeMode) << c.ime;
         EXPECT_EQ(w.REdit2->property("imeMode").toString(), c.imeMode) << c.ime;
         for (QToolButton* button : w.toolButtons())
-            EXPECT_EQ(button->autoRaise(), c.autoRaise) << c.flat << " " << button->objectName().toStdString();
+            EXPECT_EQ(button->autoRaise(), c.autoRaise)
+                << c.flat << " " << button->objectName().toStdString();
     }
 }
 
@@ -424,8 +435,9 @@ TEST(SettingsFiles, ARenamedExecutableKeepsSettingsInFolimarIniAndHistoryInItsOw
     w.SaveFormGeometry();
     const std::string settings = f.readFile("Folimar.ini");
     const std::string history = f.readFile("memo.ini");
-    EXPECT_NE(settings.find("[Form]\r\nTop=0\r\nLeft=0\r\nHeight=450\r\nWidth=600\r\nSplitWidth=150"),
-              std::string::npos)
+    EXPECT_NE(
+        settings.find("[Form]\r\nTop=0\r\nLeft=0\r\nHeight=450\r\nWidth=600\r\nSplitWidth=150"),
+        std::string::npos)
         << settings;
     EXPECT_EQ(settings.find("History"), std::string::npos);
     EXPECT_EQ(history.find("[History]\r\nFile0=/memo/a.txt\r\n"), 0u) << history;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UiServices.h"
+#include "gui/UiServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,9 +25,9 @@ public:
     std::deque<std::optional<QString>> openChoices;
     std::deque<std::optional<QString>> saveChoices;
 
-    std::vector<Shown> boxes;   // typed message boxes
-    QStringList messages;       // plain notices
-    QStringList errors;         // the error box
+    std::vector<Shown> boxes; // typed message boxes
+    QStringList messages;     // plain notices
+    QStringList errors;       // the error box
     std::vector<FileDialogState> openRequests;
     std::vector<FileDialogState> saveRequests;
 

@@ -1,7 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/TAboutFm.h"
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
 

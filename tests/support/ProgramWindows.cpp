@@ -8,9 +8,7 @@
 #include <QTest>
 
 ProgramWindows::ProgramWindows(MainWindowFixture& fixture, const QStringList& arguments)
-    : main(fixture.start(arguments)),
-      setFm(main.SetFm),
-      aboutFm(main.AboutFm),
+    : main(fixture.start(arguments)), setFm(main.SetFm), aboutFm(main.AboutFm),
       pathFm(setFm->pathFm()) {}
 
 std::function<int(QDialog&)> whileShown(std::function<void(QDialog&)> act) {
@@ -25,4 +23,6 @@ std::function<int(QDialog&)> whileShown(std::function<void(QDialog&)> act) {
     };
 }
 
-void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void click(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}

@@ -1,4 +1,4 @@
-#include "platform/WindowZOrder.h"
+#include "gui/WindowZOrder.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -8,10 +8,10 @@
 #include <windows.h>
 #elif QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <xcb/xcb.h>
 #endif
 
 namespace {

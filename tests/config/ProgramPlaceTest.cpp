@@ -1,4 +1,4 @@
-#include "settings/ProgramPlace.h"
+#include "config/ProgramPlace.h"
 
 #include "support/core/TestFiles.h"
 
@@ -44,7 +44,8 @@ protected:
           m_install{m_dir.path() / "usr/bin", m_dir.path() / "usr/share/folimar"} {
         for (const char* folder : {"usr/bin", "usr/share/folimar", "build", "portable", "bare"})
             fs::create_directories(m_dir.path() / folder);
-        for (const char* file : {"usr/share/folimar/Help.flm", "build/Help.flm", "portable/Help.flm"})
+        for (const char* file :
+             {"usr/share/folimar/Help.flm", "build/Help.flm", "portable/Help.flm"})
             writeBytes(m_dir.path() / file, "help");
     }
 
@@ -61,8 +62,8 @@ TEST_F(ProgramPlaceTest, AFolderOfItsOwnKeepsTheFilesBesideTheProgramAndAnInstal
     struct Case {
         const char* executable;
         bool installed;
-        const char* folder;    // of the settings files, relative to the test's folder
-        const char* history;   // rule B's file name
+        const char* folder;  // of the settings files, relative to the test's folder
+        const char* history; // rule B's file name
         const char* helpNote;
     };
     const Case cases[] = {
@@ -107,7 +108,7 @@ TEST_F(ProgramPlaceTest, TheUserFolderIsMadePrivateOnceNeededAndFollowsXdgConfig
         const SettingsLocation location =
             ProgramPlace(m_dir.path() / "usr/bin/folimar", m_install).settings();
         EXPECT_EQ(location.settingsFile, c.folder / "Folimar.ini") << c.folder;
-        struct stat info {};
+        struct stat info{};
         ASSERT_EQ(::stat(c.folder.c_str(), &info), 0) << c.folder;
         EXPECT_EQ(info.st_mode & 07777, 0700u) << c.folder;
     }

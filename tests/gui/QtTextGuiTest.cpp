@@ -1,6 +1,6 @@
 // File names between the system's bytes and QString: every name passes both ways
 // unchanged, and shows readably.
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,14 @@ TEST(FileNameBytes, EveryNameComesBackWithItsOwnBytes) {
         {"an encoded surrogate", "/tmp/\xed\xb2\x80", false},
         {"past U+10FFFF", "/tmp/\xf4\x90\x80\x80", false},
         {"half-width katakana in Shift-JIS", "/tmp/\xc3\xde\xb0\xc0", false},
-        {"every high byte", [] {
+        {"every high byte",
+         [] {
              std::string all = "/tmp/";
              for (int b = 0x80; b <= 0xFF; ++b)
                  all.push_back(static_cast<char>(b));
              return all;
-         }(), false},
+         }(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -49,7 +49,8 @@ inline constexpr std::string_view memoFontColor = "MemoFontColor";
 inline constexpr std::string_view memoBackColor = "MemoBackColor";
 
 // "ＭＳ ゴシック" (full-width M and S, an ASCII blank, katakana) in code page 932.
-inline constexpr std::string_view faceDefault = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+inline constexpr std::string_view faceDefault =
+    "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 // Sizes are stored as text and converted strictly by their readers.
 inline constexpr std::string_view sizeDefault = "10";
 inline constexpr std::string_view styleDefault = "";

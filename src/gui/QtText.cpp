@@ -1,17 +1,21 @@
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 
 #include "platform/ShiftJis.h"
 #include "platform/ShiftJisBytes.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 QString fromCp932(std::string_view bytes) {
     const std::u16string text = ShiftJis::decode(bytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 std::string toCp932(const QString& text) {
-    return ShiftJis::encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                            static_cast<std::size_t>(text.size())));
+    return ShiftJis::encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                static_cast<std::size_t>(text.size())));
 }
 
 QString quotedTitle(std::string_view title) {
@@ -20,7 +24,6 @@ QString quotedTitle(std::string_view title) {
            (shown.size() < title.size() ? QStringLiteral("・・・") : QString()) +
            QStringLiteral("」");
 }
-
 
 #ifdef _WIN32
 
@@ -156,4 +159,23 @@ QString shownName(const QString& fileName) {
             shown[i] = QChar::ReplacementCharacter;
     }
     return shown;
+}
+
+QString fileNamePart(const QString& path) {
+#ifdef _WIN32
+    const qsizetype cut =
+        std::max({path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')),
+                  path.lastIndexOf(QLatin1Char(':'))});
+#else
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+#endif
+    return path.mid(cut + 1);
+}
+
+QString fullPath(const QString& fileName) {
+    if (fileName.isEmpty())
+        return fileName;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(toPath(fileName), error);
+    return error ? fileName : fromPath(full);
 }

@@ -1,7 +1,7 @@
-#include "settings/FontSettings.h"
+#include "config/FontSettings.h"
 
+#include "config/SettingsKeys.h"
 #include "platform/ShiftJisBytes.h"
-#include "settings/SettingsKeys.h"
 
 namespace Keys = SettingsKeys::Font;
 

@@ -1,7 +1,7 @@
 // The real dialogs' translation of the windows' filter texts and default extensions.
-#include "platform/QtUiServices.h"
+#include "gui/QtUiServices.h"
 
-#include "platform/QtText.h"
+#include "gui/QtText.h"
 #include "support/core/TestFiles.h"
 
 #include <QApplication>
@@ -69,9 +69,9 @@ TEST(QtUiServicesFilters, TheDefaultExtensionGoesOnlyOnANameWithoutOne) {
         {"", "txt", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QtUiServices::withDefaultExtension(QString::fromUtf8(c.name),
-                                                     QString::fromUtf8(c.ext)),
-                  QString::fromUtf8(c.expected))
+        EXPECT_EQ(
+            QtUiServices::withDefaultExtension(QString::fromUtf8(c.name), QString::fromUtf8(c.ext)),
+            QString::fromUtf8(c.expected))
             << c.name;
 }
 
@@ -91,7 +91,9 @@ TEST(QtUiServicesFileDialogs, OfferTheLastNameInItsOwnFolder) {
     const Case cases[] = {
         {"last name", last, folder, {last}},
         {"no name yet: the initial folder", QString(), dir.path(), {}},
-        {"the last name's folder is gone", dir.filePath(QStringLiteral("gone/b.txt")), dir.path(),
+        {"the last name's folder is gone",
+         dir.filePath(QStringLiteral("gone/b.txt")),
+         dir.path(),
          {dir.filePath(QStringLiteral("b.txt"))}},
     };
     QtUiServices ui;
@@ -112,7 +114,8 @@ TEST(QtUiServicesFileDialogs, OfferTheLastNameInItsOwnFolder) {
                 shownSelection = dialog->selectedFiles();
                 dialog->reject();
             });
-            const auto chosen = save ? ui.saveFileName(nullptr, state) : ui.openFileName(nullptr, state);
+            const auto chosen =
+                save ? ui.saveFileName(nullptr, state) : ui.openFileName(nullptr, state);
             EXPECT_FALSE(chosen.has_value());
             EXPECT_EQ(shownFolder, QDir(c.directory).absolutePath())
                 << shownFolder.toStdString() << " | " << c.directory.toStdString();
@@ -137,8 +140,8 @@ TEST(QtUiServicesInputBox, AMaskedBoxShowsAStarForEveryCharacter) {
             shown = edit->displayText();
             dialog->accept();
         });
-        const auto answer =
-            ui.inputBox(nullptr, QStringLiteral("パスワード"), QStringLiteral("prompt"), QString(), masked);
+        const auto answer = ui.inputBox(nullptr, QStringLiteral("パスワード"),
+                                        QStringLiteral("prompt"), QString(), masked);
         EXPECT_EQ(answer, std::optional(QStringLiteral("pä")));
         EXPECT_EQ(shown, masked ? QStringLiteral("**") : QStringLiteral("pä"));
     }
@@ -195,7 +198,8 @@ TEST(QtUiServicesFileDialogs, ANameThatIsNotUtf8IsTheFileItself) {
             dialog->selectFile(lossyName);
             static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
         });
-        const auto chosen = save ? ui.saveFileName(nullptr, state) : ui.openFileName(nullptr, state);
+        const auto chosen =
+            save ? ui.saveFileName(nullptr, state) : ui.openFileName(nullptr, state);
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(toPath(*chosen), root / sjis);
         EXPECT_EQ(state.fileName, *chosen);

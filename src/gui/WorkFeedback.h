@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BusyCursor.h"
+#include "gui/BusyCursor.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

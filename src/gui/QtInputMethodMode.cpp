@@ -1,11 +1,11 @@
-#include "platform/QtInputMethodMode.h"
+#include "gui/QtInputMethodMode.h"
 
 #include <QEvent>
 #include <QWidget>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <imm.h>
+#include <windows.h>
 #endif
 
 void QtInputMethodMode::apply(QWidget* editor, bool hiraganaOnFocus) {

@@ -22,3 +22,9 @@ QString fromPath(const std::filesystem::path& path);
 // A file name as a title or a message shows it: a byte that is not text shows as the
 // replacement character.
 QString shownName(const QString& fileName);
+
+// The last component of a path, as the system separates its components.
+QString fileNamePart(const QString& path);
+// The full path of a file named relative to the working folder, as it is joined to it:
+// ".." and links are the file system's business.
+QString fullPath(const QString& fileName);

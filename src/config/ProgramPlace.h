@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingsLocation.h"
+#include "config/SettingsLocation.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "platform/WorkFeedback.h"
+#include "gui/WorkFeedback.h"
 
 #include <QLabel>
 
@@ -10,7 +10,9 @@ std::optional<int> g_momentMs;
 
 } // namespace
 
-void WorkFeedback::setMomentForTesting(int ms) { g_momentMs = ms; }
+void WorkFeedback::setMomentForTesting(int ms) {
+    g_momentMs = ms;
+}
 
 WorkFeedback::WorkFeedback(QLabel* panel, QString caption)
     : m_panel(panel), m_caption(std::move(caption)) {

@@ -1,4 +1,4 @@
-#include "settings/SettingsLocation.h"
+#include "config/SettingsLocation.h"
 
 #include <algorithm>
 #include <cctype>

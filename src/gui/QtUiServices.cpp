@@ -1,7 +1,7 @@
-#include "platform/QtUiServices.h"
+#include "gui/QtUiServices.h"
 
-#include "platform/QtAccessibility.h"
-#include "platform/QtText.h"
+#include "gui/QtAccessibility.h"
+#include "gui/QtText.h"
 
 #include <QApplication>
 #include <QColorDialog>

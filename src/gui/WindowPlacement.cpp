@@ -1,4 +1,4 @@
-#include "platform/WindowPlacement.h"
+#include "gui/WindowPlacement.h"
 
 #include <QMargins>
 #include <QRect>
@@ -9,8 +9,8 @@ namespace {
 QMargins frameMargins(const QWidget* window) {
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(),
-            outer.right() - inner.right(), outer.bottom() - inner.bottom()};
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 } // namespace
@@ -24,7 +24,8 @@ QPoint WindowPlacement::centredOn(const QWidget* owner, const QWidget* dialog) {
         margins = frameMargins(owner);
     const int width = dialog->width() + margins.left() + margins.right();
     const int height = dialog->height() + margins.top() + margins.bottom();
-    return {main.left() + main.width() / 2 - width / 2, main.top() + main.height() / 2 - height / 2};
+    return {main.left() + main.width() / 2 - width / 2,
+            main.top() + main.height() / 2 - height / 2};
 }
 
 void WindowPlacement::centreOn(const QWidget* owner, QWidget* dialog) {

@@ -1,6 +1,6 @@
-#include "settings/StartGeometry.h"
+#include "config/StartGeometry.h"
 
-#include "settings/SettingsKeys.h"
+#include "config/SettingsKeys.h"
 
 namespace Form = SettingsKeys::Form;
 

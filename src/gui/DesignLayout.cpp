@@ -1,4 +1,4 @@
-#include "platform/DesignLayout.h"
+#include "gui/DesignLayout.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,7 +15,9 @@ namespace {
 // Room kept free between a caption and the edge of what holds it.
 constexpr int kEdgeRoom = 4;
 
-int toPixels(double value) { return static_cast<int>(std::lround(value)); }
+int toPixels(double value) {
+    return static_cast<int>(std::lround(value));
+}
 
 QString withoutMnemonic(QString text) {
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -116,7 +118,9 @@ void DesignLayout::apply() {
     }
 }
 
-int DesignLayout::scaled(int designPixels) const { return toPixels(designPixels * m_factor); }
+int DesignLayout::scaled(int designPixels) const {
+    return toPixels(designPixels * m_factor);
+}
 
 QSize DesignLayout::scaled(QSize designSize) const {
     return {scaled(designSize.width()), scaled(designSize.height())};

@@ -1,4 +1,4 @@
-#include "settings/ProgramPlace.h"
+#include "config/ProgramPlace.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "platform/QtAccessibility.h"
+#include "gui/QtAccessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -76,7 +76,9 @@ bool hidesItsText(QObject* object) {
     return edit && edit->echoMode() != QLineEdit::Normal;
 }
 
-QString masked(const QString& text) { return QString(text.size(), QLatin1Char('*')); }
+QString masked(const QString& text) {
+    return QString(text.size(), QLatin1Char('*'));
+}
 
 void maskingHandler(QAccessibleEvent* event) {
     QObject* object = event->object();
@@ -89,19 +91,22 @@ void maskingHandler(QAccessibleEvent* event) {
     switch (event->type()) {
     case QAccessible::TextInserted: {
         const auto* inserted = static_cast<const QAccessibleTextInsertEvent*>(event);
-        QAccessibleTextInsertEvent safe(object, inserted->changePosition(), masked(inserted->textInserted()));
+        QAccessibleTextInsertEvent safe(object, inserted->changePosition(),
+                                        masked(inserted->textInserted()));
         forward(&safe);
         return;
     }
     case QAccessible::TextRemoved: {
         const auto* removed = static_cast<const QAccessibleTextRemoveEvent*>(event);
-        QAccessibleTextRemoveEvent safe(object, removed->changePosition(), masked(removed->textRemoved()));
+        QAccessibleTextRemoveEvent safe(object, removed->changePosition(),
+                                        masked(removed->textRemoved()));
         forward(&safe);
         return;
     }
     case QAccessible::TextUpdated: {
         const auto* updated = static_cast<const QAccessibleTextUpdateEvent*>(event);
-        QAccessibleTextUpdateEvent safe(object, updated->changePosition(), masked(updated->textRemoved()),
+        QAccessibleTextUpdateEvent safe(object, updated->changePosition(),
+                                        masked(updated->textRemoved()),
                                         masked(updated->textInserted()));
         forward(&safe);
         return;
