@@ -1,6 +1,7 @@
 #include "app/UMain.h"
 
 #include "app/ButtonIcons.h"
+#include "app/RecoveryWindow.h"
 #include "editing/EditorText.h"
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
@@ -10,6 +11,7 @@
 #include "gui/QtMenuStyle.h"
 #include "gui/QtText.h"
 #include "platform/IoError.h"
+#include "recovery/RecoveryCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,6 +73,10 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
                        static_cast<QWidget*>(REdit2)})
         keys->watch(w);
     QtMenuStyle::applyToMenus(this);
+    m_recoveryWindow = std::make_unique<RecoveryWindow>(*this);
+    m_recovery = std::make_unique<RecoveryCommands>(
+        *m_recoveryWindow, m_options.recoveryFolder.empty() ? RecoveryFolder::standardPath()
+                                                            : m_options.recoveryFolder);
 
     runGuarded([this] { FormCreate(); });
 }
@@ -497,6 +503,7 @@ void TMainFm::finishStartup() {
         const QString fileName = std::exchange(m_startupFile, QString());
         runGuarded([&] { openStartupFile(fileName); });
     }
+    m_recovery->startupFinished();
     emit startupFinished();
 }
 
@@ -669,4 +676,15 @@ void TMainFm::closeEvent(QCloseEvent* event) {
 
 bool TMainFm::IsModified() const {
     return m_document.IsModified();
+}
+
+bool TMainFm::FormClose() {
+    if (!m_files.close())
+        return false;
+    m_recovery->documentClosed();
+    return true;
+}
+
+void TMainFm::documentMatchesFile(Shown shown) {
+    m_recovery->documentMatchesFile(shown == Shown::Read);
 }

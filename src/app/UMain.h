@@ -42,6 +42,8 @@ class TSetFm;
 class TitleListDelegate;
 class TitleListModel;
 class TitleListView;
+class RecoveryCommands;
+class RecoveryWindow;
 
 // The main window: title list, editors, menus, tool bar and status bar, and every
 // command of the program. Its handlers are one-line forwarders to the command classes
@@ -118,6 +120,8 @@ public:
     static QString deleteQuestion(std::string_view title);
     // The bytes of the text typed into the add editor, as they will be stored.
     const std::string& addEditorBytes() const { return m_addBytes; }
+    // The add editor shows these bytes (recovered text); not an edit.
+    void setAddEditorBytes(std::string bytes);
     // Changes the program makes to an editor run under a ProgramChange on this depth
     // (find's bold runs, the word-wrap switch): they are never edits.
     ProgramChange::Depth& programChanges() { return m_programChanges; }
@@ -139,7 +143,8 @@ public:
     void M_SaveClick() { m_files.save(); }
     void M_SaveAsClick() { m_files.saveAs(); }
     void ReloadFile() { m_files.reload(); }
-    bool FormClose() { return m_files.close(); }
+    // Closing that saves or discards ends the recovery journal too.
+    bool FormClose();
     static QString memoFilter() { return FileCommands::memoFilter(); }
 
     // ---- history (files/HistoryCommands) ----
@@ -266,6 +271,10 @@ public:
     // The sixteen tool buttons in order.
     std::array<QToolButton*, 16> toolButtons() const;
 
+    // ---- recovery journal (recovery/RecoveryCommands) ----
+    RecoveryCommands& recovery() { return *m_recovery; }
+    std::optional<FileStamp> diskStamp() const { return m_files.diskStamp(); }
+
     // ---- the other windows ----
     TSetFm* SetFm = nullptr;
     TAboutFm* AboutFm = nullptr;
@@ -347,6 +356,7 @@ private:
     bool mayOverwrite(const QString& fileName) override { return m_files.mayOverwrite(fileName); }
     UiServices::FileDialogState& openDialog() override { return OpenDialog1; }
     UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
+    void documentMatchesFile(Shown shown) override;
 
 public:
     void setStatusText(int panel, const QString& text) override;
@@ -375,4 +385,6 @@ private:
     QString m_startupFile;    // read once the window is on screen
     bool m_startupScheduled = false;
     std::string m_addBytes; // what REdit2 shows
+    std::unique_ptr<RecoveryWindow> m_recoveryWindow;
+    std::unique_ptr<RecoveryCommands> m_recovery;
 };

@@ -22,6 +22,8 @@ MemoDocument::MemoDocument() = default;
 MemoDocument::~MemoDocument() = default;
 
 void MemoDocument::setBody(std::size_t index, std::string body) {
+    if (m_listener)
+        m_listener->bodyAboutToBeSet(index, body);
     m_entries[m_order[index]].Body = ByteText(std::move(body));
     m_parsedBeforeCrLf[m_order[index]] = false;
     if (m_observer)
@@ -30,6 +32,8 @@ void MemoDocument::setBody(std::size_t index, std::string body) {
 
 void MemoDocument::replaceInBody(std::size_t index, std::size_t offset, std::size_t count,
                                  std::string_view bytes) {
+    if (m_listener)
+        m_listener->bodyAboutToBeSpliced(index, offset, count, bytes);
     // The first edit gives the body bytes of its own; the title stays where it is.
     m_entries[m_order[index]].Body.replace(offset, count, bytes);
     m_parsedBeforeCrLf[m_order[index]] = false;
@@ -49,6 +53,8 @@ ByteText MemoDocument::keptBody(std::size_t index) const {
 }
 
 void MemoDocument::removeEntry(std::size_t index) {
+    if (m_listener)
+        m_listener->entryAboutToBeRemoved(index);
     if (m_observer)
         m_observer->entryAboutToBeRemoved(index);
     m_entries[m_order[index]] = TData();
@@ -68,6 +74,8 @@ void MemoDocument::clearEntries() {
     m_blocks.clear();
     if (m_observer)
         m_observer->entriesReset();
+    if (m_listener)
+        m_listener->entriesReset();
 }
 
 std::size_t MemoDocument::appendEntries(const std::vector<std::string>& lines) {
@@ -122,7 +130,22 @@ std::size_t MemoDocument::appendEntries(const std::vector<std::string>& lines) {
     }
     if (m_observer)
         m_observer->entriesAppended();
+    if (m_listener)
+        m_listener->entriesAppended(first);
     return count;
+}
+
+void MemoDocument::appendEntry(std::string title, std::string body) {
+    const std::size_t first = m_order.size();
+    if (m_observer)
+        m_observer->entriesAboutToBeAppended(first, 1);
+    m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
+    m_entries.push_back({ByteText(std::move(title)), ByteText(std::move(body))});
+    m_parsedBeforeCrLf.push_back(false);
+    if (m_observer)
+        m_observer->entriesAppended();
+    if (m_listener)
+        m_listener->entriesAppended(first);
 }
 
 void MemoDocument::createFileLinesIfAbsent() {
@@ -228,6 +251,8 @@ void MemoDocument::ParseDocument() {
 
     if (m_observer)
         m_observer->entriesReset();
+    if (m_listener)
+        m_listener->entriesReset();
 }
 
 std::string_view MemoDocument::lineEndToComplete(std::string_view body) {

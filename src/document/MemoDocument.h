@@ -36,12 +36,28 @@ public:
         virtual void entryChanged(std::size_t index) = 0;
     };
 
+    // Told of every change of the entries' bytes, before it is made, with the change
+    // itself: the recovery journal keeps them. (The Observer above is the view's.)
+    class ChangeListener {
+    public:
+        virtual ~ChangeListener() = default;
+        virtual void bodyAboutToBeSpliced(std::size_t index, std::size_t offset, std::size_t count,
+                                          std::string_view bytes) = 0;
+        virtual void bodyAboutToBeSet(std::size_t index, std::string_view body) = 0;
+        virtual void entryAboutToBeRemoved(std::size_t index) = 0;
+        // After the append: entries [first, entryCount()) are the new ones.
+        virtual void entriesAppended(std::size_t first) = 0;
+        // The entries were rebuilt or cleared.
+        virtual void entriesReset() = 0;
+    };
+
     MemoDocument();
     ~MemoDocument();
     MemoDocument(const MemoDocument&) = delete;
     MemoDocument& operator=(const MemoDocument&) = delete;
 
     void setObserver(Observer* observer) { m_observer = observer; }
+    void setChangeListener(ChangeListener* listener) { m_listener = listener; }
 
     // --- entries ---
     std::size_t entryCount() const { return m_order.size(); }
@@ -61,6 +77,8 @@ public:
     // line followed by CR LF) and appends them after the current entries. Returns the
     // number of entries appended. FileLines is not touched.
     std::size_t appendEntries(const std::vector<std::string>& lines);
+    // Appends one entry of exactly this title and body (a recovered entry).
+    void appendEntry(std::string title, std::string body);
 
     // --- FileLines ---
     // Absent until the first read, write or store; empty and absent differ.
@@ -139,4 +157,5 @@ private:
     KeptBytes m_trailer;
     std::string m_scrambledTrailer;
     Observer* m_observer = nullptr;
+    ChangeListener* m_listener = nullptr;
 };

@@ -128,6 +128,11 @@ void TMainFm::clearAddEditor() {
     m_addText->show({});
 }
 
+void TMainFm::setAddEditorBytes(std::string bytes) {
+    m_addBytes = std::move(bytes);
+    m_addText->show(m_addBytes);
+}
+
 void TMainFm::addEditorChange(int position, int removed, int added) {
     StringBytes target(m_addBytes);
     m_addText->apply(target, position, removed, added);

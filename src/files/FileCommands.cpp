@@ -91,6 +91,7 @@ void FileCommands::showDocument(const QString& fileName, std::optional<FileStamp
     }
     if (title)
         m_window.showFileTitle(*title);
+    m_window.documentMatchesFile(shown);
 }
 
 void FileCommands::loadDocument(const QString& fileName) {

@@ -65,6 +65,7 @@ public:
     // window's FileName is this.
     QString& fileName() { return m_fileName; }
     const QString& fileName() const { return m_fileName; }
+    std::optional<FileStamp> diskStamp() const { return m_diskStamp; }
 
 private:
     bool answerUnsavedChanges(bool storeTypedText);

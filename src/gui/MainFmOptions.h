@@ -7,9 +7,10 @@
 
 // What the creator of the main window hands it.
 struct MainFmOptions {
-    QStringList arguments;              // command-line arguments, program name excluded
-    std::filesystem::path settingsFile; // rule A: every setting but the history
-    std::filesystem::path historyFile;  // rule B: the history
-    std::filesystem::path helpNote;     // Help.flm, as the help message names it
-    std::optional<QSize> screenSize;    // tests fix the primary screen's size
+    QStringList arguments;                // command-line arguments, program name excluded
+    std::filesystem::path settingsFile;   // rule A: every setting but the history
+    std::filesystem::path historyFile;    // rule B: the history
+    std::filesystem::path helpNote;       // Help.flm, as the help message names it
+    std::optional<QSize> screenSize;      // tests fix the primary screen's size
+    std::filesystem::path recoveryFolder; // the recovery journals; empty: the usual place
 };

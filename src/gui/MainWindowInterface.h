@@ -72,6 +72,9 @@ public:
     virtual bool mayOverwrite(const QString& fileName) = 0;
     virtual UiServices::FileDialogState& openDialog() = 0;
     virtual UiServices::FileDialogState& saveDialog() = 0;
+    // The document now matches its file as read or written (or is new): the recovery
+    // journal starts afresh, and after a read one left behind is offered.
+    virtual void documentMatchesFile(Shown shown) = 0;
 
 protected:
     ~MainWindowInterface() = default;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QtMath>
 
@@ -151,6 +152,16 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(QMessageBox::NoIcon, captionFor(type), shown, QMessageBox::NoButton, parent);
     setSharpIcon(box, iconFor(type));
+    if (buttons == Buttons::RecoverDiscardLater) {
+        QPushButton* recover = box.addButton(QStringLiteral("復元"), QMessageBox::AcceptRole);
+        QPushButton* discard = box.addButton(QStringLiteral("破棄"), QMessageBox::DestructiveRole);
+        QPushButton* later = box.addButton(QStringLiteral("後で"), QMessageBox::RejectRole);
+        box.setDefaultButton(recover);
+        box.setEscapeButton(later);
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        return clicked == recover ? Answer::Yes : clicked == discard ? Answer::No : Answer::Cancel;
+    }
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -160,6 +171,7 @@ UiServices::Answer QtUiServices::messageBox(QWidget* parent, const QString& text
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     case Buttons::YesNoCancel:
+    case Buttons::RecoverDiscardLater:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }

@@ -15,7 +15,8 @@ public:
     enum class MessageType { Information, Warning, Error, Confirmation };
     // YesNoDefaultNo: Yes and No with No as the default button, for a question whose
     // Yes destroys something.
-    enum class Buttons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
+    // RecoverDiscardLater: 復元 (Yes), 破棄 (No) and 後で (Cancel, also on Escape).
+    enum class Buttons { Ok, YesNo, YesNoCancel, YesNoDefaultNo, RecoverDiscardLater };
     enum class Answer { Ok, Yes, No, Cancel, Closed };
 
     // A file dialog's settings and what it remembers between showings.

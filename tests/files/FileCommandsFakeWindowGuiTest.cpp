@@ -63,6 +63,7 @@ public:
     bool mayOverwrite(const QString& name) override { return files.mayOverwrite(name); }
     UiServices::FileDialogState& openDialog() override { return openState; }
     UiServices::FileDialogState& saveDialog() override { return saveState; }
+    void documentMatchesFile(Shown) override {}
 
     QWidget widget;
     mutable QLabel panel;

@@ -20,6 +20,7 @@ MainWindowFixture::MainWindowFixture() {
     options.settingsFile = dir() / "Folimar.ini";
     options.historyFile = dir() / "Folimar.ini";
     options.screenSize = QSize(1024, 768);
+    options.recoveryFolder = dir() / "recovery";
 }
 
 MainWindowFixture::~MainWindowFixture() {
@@ -76,6 +77,10 @@ TMainFm& MainWindowFixture::start(const QStringList& arguments) {
 void MainWindowFixture::closeWindow() {
     if (m_window)
         m_window->close();
+}
+
+void MainWindowFixture::abandonWindow() {
+    m_window.reset();
 }
 
 void MainWindowFixture::commitText(QWidget* editor, const QString& text) {

@@ -27,6 +27,9 @@ public:
     TMainFm& start(const QStringList& arguments = {});
     TMainFm& window() { return *m_window; }
     void closeWindow();
+    // The window goes as when the session ends under it: nothing is asked or saved,
+    // and its recovery journal stays behind.
+    void abandonWindow();
 
     // Japanese typing arrives as an input method's commit string.
     static void commitText(QWidget* editor, const QString& text);

@@ -1,0 +1,195 @@
+#include "recovery/RecoveryCommands.h"
+
+#include "document/MemoDocument.h"
+#include "gui/QtText.h"
+#include "gui/UiServices.h"
+#include "recovery/DocumentDigest.h"
+#include "recovery/JournalReplay.h"
+#include "recovery/RecoveryHost.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <system_error>
+
+namespace {
+
+std::string pathBytesOf(const QString& fileName) {
+    return fileName.isEmpty() ? std::string() : RecoveryFolder::pathBytes(toPath(fileName));
+}
+
+} // namespace
+
+RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path folder)
+    : m_host(host), m_folder(std::move(folder)) {
+    m_writer = std::make_unique<JournalWriter>(
+        host.document(), RecoveryFolder(m_folder), [this] { return startJournal(); },
+        [this](bool urgent) { changed(urgent); });
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { flush(); });
+    if (QWidget* window = host.window())
+        window->installEventFilter(this);
+    // Whatever changes the add editor's text (typing, a store, a cancel) is compared
+    // with the journal at its next write.
+    if (QPlainTextEdit* editor = host.addEditor())
+        connect(editor->document(), &QTextDocument::contentsChanged, this,
+                [this] { m_writer->addTextChanged(); });
+}
+
+RecoveryCommands::~RecoveryCommands() {
+    // A window that goes without being closed (the session ends) still leaves the
+    // last changes behind.
+    m_writer->flush(m_host.addEditorBytes());
+}
+
+QString RecoveryCommands::question(const QString& fileName, bool fileChanged) {
+    QString text =
+        QStringLiteral(
+            "前回 Folimar が終了したとき、次の文書に保存されていない変更が残っていました。\r\n") +
+        (fileName.isEmpty() ? QStringLiteral("(新規作成の文書)") : shownName(fileName)) +
+        QStringLiteral("\r\n\r\n");
+    if (fileChanged)
+        text += QStringLiteral(
+            "ファイルはその後ほかで変更されています。復元すると、変更した項目と追加中の文章を"
+            "新しい文書として開きます (ファイルには何も書き込みません)。\r\n\r\n");
+    return text +
+           QStringLiteral("復元: 保存されていない変更を元に戻します。\r\n"
+                          "破棄: 保存されていない変更を捨てます。\r\n"
+                          "後で: 今は何もしません (変更は残し、次に開いたときにまた尋ねます)。");
+}
+
+JournalWriter::Start RecoveryCommands::startJournal() {
+    JournalWriter::Start start;
+    JournalFormat::Header& h = start.header;
+    const QString fileName = m_host.fileName();
+    h.pid = RecoveryFolder::processId();
+    h.hasFile = !fileName.isEmpty();
+    h.path = pathBytesOf(fileName);
+    h.stamp = m_host.diskStamp().value_or(FileStamp{});
+    h.digest = documentDigest(m_host.document());
+    // The journal is no easier to read than the file it came from.
+    h.scrambled = fileName.endsWith(QStringLiteral(".ang"), Qt::CaseInsensitive);
+    if (h.scrambled)
+        start.scramble = m_host.scrambler();
+    return start;
+}
+
+void RecoveryCommands::changed(bool urgent) {
+    if (urgent) {
+        // Once the command that made the change is over, so that the journal holds
+        // its whole effect.
+        QTimer::singleShot(0, this, [this] { flush(); });
+    } else if (!m_timer.isActive()) {
+        m_timer.start(flushIntervalMs);
+    }
+}
+
+void RecoveryCommands::documentClosed() {
+    m_closed = true;
+    m_timer.stop();
+    m_writer->discard();
+}
+
+void RecoveryCommands::suspendForTesting() {
+    documentClosed();
+    m_host.document().setChangeListener(nullptr);
+}
+
+void RecoveryCommands::flush() {
+    m_timer.stop();
+    if (m_closed)
+        return;
+    m_writer->flush(m_host.addEditorBytes());
+}
+
+void RecoveryCommands::documentMatchesFile(bool read) {
+    m_writer->discard();
+    if (read)
+        startupFinished();
+    // Text typed in add mode and not stored stays (New and Open keep it): it is still
+    // unsaved, and goes into the next journal.
+    if (!m_host.addEditorBytes().empty())
+        m_writer->addTextChanged();
+}
+
+bool RecoveryCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate && watched == m_host.window())
+        flush();
+    return QObject::eventFilter(watched, event);
+}
+
+void RecoveryCommands::startupFinished() {
+    if (m_offerQueued)
+        return;
+    m_offerQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_offerQueued = false;
+        offer();
+    });
+}
+
+void RecoveryCommands::offer() {
+    const QString fileName = m_host.fileName();
+    const std::string path = pathBytesOf(fileName);
+    // A document without a file is offered only to a program that has none yet.
+    if (fileName.isEmpty() && (m_host.document().hasFileLines() || m_writer->started()))
+        return;
+    std::vector<RecoveryFolder::Left> left = RecoveryFolder(m_folder).leftFor(path);
+    for (RecoveryFolder::Left& journal : left) {
+        const JournalFormat::Header& header = *journal.contents.header;
+        std::error_code error;
+        if (journal.contents.records.empty()) {
+            // Nothing in it to recover.
+            std::filesystem::remove(journal.file, error);
+            continue;
+        }
+        MemoDocument& doc = m_host.document();
+        const bool matches =
+            header.baseEntries == doc.entryCount() && header.digest == documentDigest(doc);
+        const UiServices::Answer answer = m_host.ui().messageBox(
+            m_host.window(), question(fileName, !matches), UiServices::MessageType::Warning,
+            UiServices::Buttons::RecoverDiscardLater);
+        if (answer == UiServices::Answer::Yes) {
+            recover(journal);
+        } else if (answer != UiServices::Answer::No) {
+            return; // later: the journal stays
+        }
+        std::filesystem::remove(journal.file, error);
+        JournalFile::syncFolder(m_folder);
+        return;
+    }
+}
+
+void RecoveryCommands::recover(RecoveryFolder::Left& journal) {
+    const JournalFormat::Header& header = *journal.contents.header;
+    const JournalFormat::Scrambler key =
+        header.scrambled ? m_host.scrambler() : JournalFormat::Scrambler();
+    MemoDocument& doc = m_host.document();
+    std::string addText;
+    if (header.baseEntries == doc.entryCount() && header.digest == documentDigest(doc)) {
+        // Onto the document as read; this program's own journal takes every change
+        // down again as it is replayed.
+        EntryOrigins origins;
+        m_host.changeEntries([&] {
+            doc.createFileLinesIfAbsent();
+            JournalReplay::ontoDocument(journal.contents, doc, addText, origins, key);
+        });
+    } else {
+        // The file changed since: nothing is replayed onto it. What the journal holds
+        // whole becomes a new document.
+        std::vector<JournalReplay::Entry> entries;
+        JournalReplay::recoveredEntries(journal.contents, entries, addText, key);
+        m_host.startNewDocument();
+        m_host.changeEntries([&] {
+            doc.createFileLinesIfAbsent();
+            for (JournalReplay::Entry& e : entries)
+                doc.appendEntry(std::move(e.title), std::move(e.body));
+        });
+    }
+    m_host.showRecovered(std::move(addText));
+    m_writer->addTextChanged();
+    flush();
+}
