@@ -322,11 +322,14 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     auto journal = std::make_unique<Journal>(doc, folder);
     doc.replaceInBody(0, 0, 0, "x");
     ASSERT_TRUE(journal->writer.flush({}));
+#ifndef _WIN32
+    // Windows keeps the folder private through the user's own profile, not mode bits.
     struct stat st{};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(journal->writer.file().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
 
     // A second writer of the same document never shares the first one's file.
     MemoDocument other;
@@ -351,7 +354,8 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     EXPECT_TRUE(recovery.leftFor("/home/user/other.txt").empty());
 
     // Files in the folder that only look like a journal of this document are never
-    // offered: one naming another path under this document's name, a pipe.
+    // offered: one naming another path under this document's name, a pipe (where there
+    // are named pipes in folders).
     {
         JournalFormat::Header header;
         header.hasFile = true;
@@ -361,7 +365,9 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
         const std::string name = left.filename().string();
         const std::string prefix = name.substr(0, name.find('-') + 1);
         writeBytes(folder / (prefix + "1-aaaaaaaaaaaa.journal"), bytes);
+#ifndef _WIN32
         ASSERT_EQ(::mkfifo((folder / (prefix + "2-bbbbbbbbbbbb.journal")).c_str(), 0600), 0);
+#endif
         EXPECT_EQ(recovery.leftFor("/home/user/memo.txt").size(), 1u);
     }
 
