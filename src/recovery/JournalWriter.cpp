@@ -296,16 +296,21 @@ bool JournalWriter::compact(std::string_view addText) {
     // The new file takes the old one's name only once it is whole on disk.
     if (m_file.isOpen()) {
 #ifdef _WIN32
-        const bool renamed =
-            ::MoveFileExW(next.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+        // Windows replaces no file that is open, so the old journal is let go first. Should
+        // the move still fail, the new file, whole on disk, stays the journal under its own
+        // name and the old one goes.
+        m_file = JournalFile();
+        if (::MoveFileExW(next.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING) == 0) {
+            std::filesystem::remove(m_path, error);
+            m_path = next;
+        }
 #else
-        const bool renamed = std::rename(next.c_str(), m_path.c_str()) == 0;
-#endif
-        if (!renamed) {
+        if (std::rename(next.c_str(), m_path.c_str()) != 0) {
             file.reset();
             std::filesystem::remove(next, error);
             return false;
         }
+#endif
     } else {
         m_path = next;
     }
