@@ -6,12 +6,15 @@
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
+#include "files/FileCommands.h"
+#include "files/HistoryCommands.h"
 #include "gui/QtAccessibility.h"
 #include "gui/QtKeyFilter.h"
 #include "gui/QtMenuStyle.h"
 #include "gui/QtText.h"
 #include "platform/IoError.h"
 #include "recovery/RecoveryCommands.h"
+#include "scramble/ScrambleCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,9 +57,66 @@ bool isFileNotFound(const std::exception_ptr& failure) {
 
 } // namespace
 
+// ---- the command classes' forwarders ----
+void TMainFm::M_NewClick() {
+    m_files->newDocument();
+}
+void TMainFm::M_OpenClick() {
+    m_files->open();
+}
+void TMainFm::M_SaveClick() {
+    m_files->save();
+}
+void TMainFm::M_SaveAsClick() {
+    m_files->saveAs();
+}
+void TMainFm::ReloadFile() {
+    m_files->reload();
+}
+std::optional<FileStamp> TMainFm::diskStamp() const {
+    return m_files->diskStamp();
+}
+
+QString TMainFm::memoFilter() {
+    return FileCommands::memoFilter();
+}
+void TMainFm::UpdateHistory() {
+    m_history->update();
+}
+void TMainFm::HistMenuClick(int slot) {
+    m_history->reopen(slot);
+}
+void TMainFm::HisMenDeleteClick() {
+    m_history->clear();
+}
+void TMainFm::M_AngOpenClick() {
+    m_scramble->open();
+}
+void TMainFm::M_AngSaveClick() {
+    m_scramble->save();
+}
+bool TMainFm::askUnsavedChanges() {
+    return m_files->askUnsavedChanges();
+}
+void TMainFm::showDocument(const QString& fileName, std::optional<FileStamp> stamp, Shown shown,
+                           std::optional<Title> title) {
+    m_files->showDocument(fileName, stamp, shown, title);
+}
+void TMainFm::failedSave(const QString& fileName, const IoError& failure) {
+    m_files->failedSave(fileName, failure);
+}
+std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dialog) {
+    return m_files->chooseSaveName(dialog);
+}
+bool TMainFm::mayOverwrite(const QString& fileName) {
+    return m_files->mayOverwrite(fileName);
+}
+
 TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
-    : QMainWindow(parent), m_files(*this), FileName(m_files.fileName()), m_ui(ui),
-      m_options(std::move(options)) {
+    : QMainWindow(parent), m_files(std::make_unique<FileCommands>(interface())),
+      m_history(std::make_unique<HistoryCommands>(interface(), *m_files)),
+      m_scramble(std::make_unique<ScrambleCommands>(interface())), FileName(m_files->fileName()),
+      m_ui(ui), m_options(std::move(options)) {
     setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("Folimar"));
     move(192, 108);
@@ -330,7 +390,7 @@ void TMainFm::buildCommands() {
     M_Bar1 = M_ROpen->findChild<QAction*>(QStringLiteral("M_Bar1"));
     HistMenus = {HistMenu0, HistMenu1, HistMenu2, HistMenu3, HistMenu4,
                  HistMenu5, HistMenu6, HistMenu7, HistMenu8, HistMenu9};
-    m_history.setMenu({M_ROpen, M_Bar1, HisMenDelete, HistMenus});
+    m_history->setMenu({M_ROpen, M_Bar1, HisMenDelete, HistMenus});
 }
 
 void TMainFm::runCommand(CommandTable::Handler handler) {
@@ -427,7 +487,7 @@ void TMainFm::FormCreate() {
 void TMainFm::openStartupFile(const QString& fileName) {
     std::exception_ptr failure;
     try {
-        m_files.loadDocument(fileName);
+        m_files->loadDocument(fileName);
         EditMode = Mode::Browse;
     } catch (...) {
         // The window still opens usable: an empty document in add mode.
@@ -438,7 +498,7 @@ void TMainFm::openStartupFile(const QString& fileName) {
         // must never be replaced by the empty document: without a name, Save asks
         // for one.
         if (isFileNotFound(failure))
-            m_files.showDocument(fileName, std::nullopt, Shown::Written, std::nullopt);
+            m_files->showDocument(fileName, std::nullopt, Shown::Written, std::nullopt);
     }
     if (!FileName.isEmpty())
         SetNameFirstTitle();
@@ -679,7 +739,7 @@ bool TMainFm::IsModified() const {
 }
 
 bool TMainFm::FormClose() {
-    if (!m_files.close())
+    if (!m_files->close())
         return false;
     m_recovery->documentClosed();
     return true;

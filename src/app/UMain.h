@@ -3,14 +3,11 @@
 #include "app/CommandTable.h"
 #include "document/MemoDocument.h"
 #include "editing/EditorPart.h"
-#include "files/FileCommands.h"
-#include "files/HistoryCommands.h"
 #include "gui/MainFmOptions.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/ProgramChange.h"
 #include "gui/QtText.h"
 #include "gui/UiServices.h"
-#include "scramble/ScrambleCommands.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -36,6 +33,9 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class EditorText;
+class FileCommands;
+class HistoryCommands;
+class ScrambleCommands;
 class FindDialog;
 class TAboutFm;
 class TSetFm;
@@ -138,19 +138,19 @@ public:
     void M_WordwrapClick();
 
     // ---- file commands (files/FileCommands) ----
-    void M_NewClick() { m_files.newDocument(); }
-    void M_OpenClick() { m_files.open(); }
-    void M_SaveClick() { m_files.save(); }
-    void M_SaveAsClick() { m_files.saveAs(); }
-    void ReloadFile() { m_files.reload(); }
+    void M_NewClick();
+    void M_OpenClick();
+    void M_SaveClick();
+    void M_SaveAsClick();
+    void ReloadFile();
     // Closing that saves or discards ends the recovery journal too.
     bool FormClose();
-    static QString memoFilter() { return FileCommands::memoFilter(); }
+    static QString memoFilter();
 
     // ---- history (files/HistoryCommands) ----
-    void M_FileClick() { m_history.update(); }
-    void UpdateHistory() { m_history.update(); }
-    void HistMenuClick(int slot) { m_history.reopen(slot); }
+    void M_FileClick() { UpdateHistory(); }
+    void UpdateHistory();
+    void HistMenuClick(int slot);
     void HistMenu0Click() { HistMenuClick(0); }
     void HistMenu1Click() { HistMenuClick(1); }
     void HistMenu2Click() { HistMenuClick(2); }
@@ -161,11 +161,11 @@ public:
     void HistMenu7Click() { HistMenuClick(7); }
     void HistMenu8Click() { HistMenuClick(8); }
     void HistMenu9Click() { HistMenuClick(9); }
-    void HisMenDeleteClick() { m_history.clear(); }
+    void HisMenDeleteClick();
 
     // ---- scrambled files (scramble/ScrambleCommands) ----
-    void M_AngOpenClick() { m_scramble.open(); }
-    void M_AngSaveClick() { m_scramble.save(); }
+    void M_AngOpenClick();
+    void M_AngSaveClick();
 
     // ---- find (search/FindCommands.cpp) ----
     void M_FindStartClick();
@@ -273,17 +273,19 @@ public:
 
     // ---- recovery journal (recovery/RecoveryCommands) ----
     RecoveryCommands& recovery() { return *m_recovery; }
-    std::optional<FileStamp> diskStamp() const { return m_files.diskStamp(); }
+    std::optional<FileStamp> diskStamp() const;
 
     // ---- the other windows ----
     TSetFm* SetFm = nullptr;
     TAboutFm* AboutFm = nullptr;
 
 private:
-    // The command classes: each owns its subsystem's state.
-    FileCommands m_files;
-    HistoryCommands m_history{*this, m_files};
-    ScrambleCommands m_scramble{*this};
+    // The command classes: each owns its subsystem's state. Held by pointer so that
+    // their headers stay out of this one: an edit to one of them rebuilds that
+    // subsystem and the window, not every file that includes the window.
+    std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<HistoryCommands> m_history;
+    std::unique_ptr<ScrambleCommands> m_scramble;
 
 public:
     // ---- window state ----
@@ -328,6 +330,8 @@ private:
     // Runs what start-up left for the window to be on screen.
     void finishStartup();
     // ---- what the command classes ask of the window ----
+    // The window as its command classes see it (the base is private).
+    MainWindowInterface& interface() { return *this; }
     QWidget* dialogParent() override { return this; }
     Mode mode() const override { return EditMode; }
     void setMode(Mode mode) override;
@@ -339,21 +343,15 @@ private:
     void storeTypedText() override { M_ListAddClick(); }
     void startAdding() override { M_ListNewClick(); }
     void cancelAdding() override { M_ListCancelClick(); }
-    void updateHistory() override { m_history.update(); }
+    void updateHistory() override { UpdateHistory(); }
     void saveGeometry() override { SaveFormGeometry(); }
-    QString fileName() const override { return m_files.fileName(); }
-    bool askUnsavedChanges() override { return m_files.askUnsavedChanges(); }
+    QString fileName() const override { return FileName; }
+    bool askUnsavedChanges() override;
     void showDocument(const QString& fileName, std::optional<FileStamp> stamp, Shown shown,
-                      std::optional<Title> title) override {
-        m_files.showDocument(fileName, stamp, shown, title);
-    }
-    [[noreturn]] void failedSave(const QString& fileName, const IoError& failure) override {
-        m_files.failedSave(fileName, failure);
-    }
-    std::optional<QString> chooseSaveName(UiServices::FileDialogState& dialog) override {
-        return m_files.chooseSaveName(dialog);
-    }
-    bool mayOverwrite(const QString& fileName) override { return m_files.mayOverwrite(fileName); }
+                      std::optional<Title> title) override;
+    [[noreturn]] void failedSave(const QString& fileName, const IoError& failure) override;
+    std::optional<QString> chooseSaveName(UiServices::FileDialogState& dialog) override;
+    bool mayOverwrite(const QString& fileName) override;
     UiServices::FileDialogState& openDialog() override { return OpenDialog1; }
     UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
     void documentMatchesFile(Shown shown) override;

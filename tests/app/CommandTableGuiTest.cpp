@@ -19,69 +19,169 @@ using Handler = CommandTable::Handler;
 
 const std::string kThreeEntries = "A\r\na1\r\n\r\nB\r\nb1\r\n\r\nC\r\nc1\r\n\r\n";
 
-// The field and the object name of a control.
-#define CONTROL(name) &TMainFm::name, #name
-#define NONE nullptr, ""
+// The one copy of the command table in the tests: every command with its handler, its
+// menu item (caption and hint; nullptr: set at run time), tool button (hint) and pop-up
+// item (caption), and its shortcut.
+struct MenuItem {
+    QAction* TMainFm::* field;
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+struct Button {
+    QToolButton* TMainFm::* field = nullptr;
+    const char* name = "";
+    const char* hint = "";
+};
+struct PopupItem {
+    QAction* TMainFm::* field = nullptr;
+    const char* name = "";
+    const char* caption = "";
+};
 
 struct Wiring {
     const char* command;
     Handler handler;
-    QAction* TMainFm::* menuItem;
-    const char* menuItemName;
-    QToolButton* TMainFm::* button;
-    const char* buttonName;
-    QAction* TMainFm::* popupItem;
-    const char* popupItemName;
+    MenuItem menuItem;
+    Button button;
+    PopupItem popupItem;
     const char* shortcut = "";
     Handler beforeShortcut = nullptr;
 };
 
+#define ITEM(name, caption, hint) {&TMainFm::name, #name, caption, hint}
+#define BUTTON(name, hint) {&TMainFm::name, #name, hint}
+#define POPUP(name, caption) {&TMainFm::name, #name, caption}
+#define HISTORY(n)                                                                                 \
+    {                                                                                              \
+        "History " #n, &TMainFm::HistMenu##n##Click, ITEM(HistMenu##n, nullptr, nullptr), {}, {}   \
+    }
+
 const Wiring kWiring[] = {
-    {"New", &TMainFm::M_NewClick, CONTROL(M_New), CONTROL(B_New), NONE},
-    {"Open", &TMainFm::M_OpenClick, CONTROL(M_Open), CONTROL(B_Open), NONE},
-    {"History 0", &TMainFm::HistMenu0Click, CONTROL(HistMenu0), NONE, NONE},
-    {"History 1", &TMainFm::HistMenu1Click, CONTROL(HistMenu1), NONE, NONE},
-    {"History 2", &TMainFm::HistMenu2Click, CONTROL(HistMenu2), NONE, NONE},
-    {"History 3", &TMainFm::HistMenu3Click, CONTROL(HistMenu3), NONE, NONE},
-    {"History 4", &TMainFm::HistMenu4Click, CONTROL(HistMenu4), NONE, NONE},
-    {"History 5", &TMainFm::HistMenu5Click, CONTROL(HistMenu5), NONE, NONE},
-    {"History 6", &TMainFm::HistMenu6Click, CONTROL(HistMenu6), NONE, NONE},
-    {"History 7", &TMainFm::HistMenu7Click, CONTROL(HistMenu7), NONE, NONE},
-    {"History 8", &TMainFm::HistMenu8Click, CONTROL(HistMenu8), NONE, NONE},
-    {"History 9", &TMainFm::HistMenu9Click, CONTROL(HistMenu9), NONE, NONE},
-    {"Delete history", &TMainFm::HisMenDeleteClick, CONTROL(HisMenDelete), NONE, NONE},
-    {"Save", &TMainFm::M_SaveClick, CONTROL(M_Save), CONTROL(B_Save), NONE},
-    {"Save as", &TMainFm::M_SaveAsClick, CONTROL(M_SaveAs), NONE, NONE},
-    {"Scrambled open", &TMainFm::M_AngOpenClick, CONTROL(M_AngOpen), NONE, NONE},
-    {"Scrambled save", &TMainFm::M_AngSaveClick, CONTROL(M_AngSave), NONE, NONE},
-    {"Exit", &TMainFm::M_ExitClick, CONTROL(M_Exit), CONTROL(B_Exit), NONE},
-    {"Add mode", &TMainFm::M_ListNewClick, CONTROL(M_ListNew), CONTROL(B_ListNew),
-     CONTROL(P_ListNew)},
-    {"Store", &TMainFm::M_ListAddClick, CONTROL(M_ListAdd), CONTROL(B_ListAdd), CONTROL(P_ListAdd)},
-    {"Cancel", &TMainFm::M_ListCancelClick, CONTROL(M_ListCancel), CONTROL(B_ListCancel),
-     CONTROL(P_ListCancel)},
-    {"Delete", &TMainFm::M_ListDelClick, CONTROL(M_ListDel), CONTROL(B_ListDel),
-     CONTROL(P_ListDel)},
-    {"Cut", &TMainFm::M_CutClick, CONTROL(M_Cut), CONTROL(B_Cut), CONTROL(P_Cut), "Ctrl+X",
-     &TMainFm::M_EditClick},
-    {"Copy", &TMainFm::M_CopyClick, CONTROL(M_Copy), CONTROL(B_Copy), CONTROL(P_Copy), "Ctrl+C",
-     &TMainFm::M_EditClick},
-    {"Paste", &TMainFm::M_PasteClick, CONTROL(M_Paste), CONTROL(B_Paste), CONTROL(P_Paste),
-     "Ctrl+P", &TMainFm::M_EditClick},
-    {"Select all", &TMainFm::M_SellectAllClick, CONTROL(M_SellectAll), NONE, CONTROL(P_SellectAll)},
-    {"Tool bar", &TMainFm::M_ToolClick, CONTROL(M_Tool), NONE, NONE},
-    {"Status bar", &TMainFm::M_StatusClick, CONTROL(M_Status), NONE, NONE},
-    {"Word wrap", &TMainFm::M_WordwrapClick, CONTROL(M_Wordwrap), NONE, NONE},
-    {"Stay on top", &TMainFm::M_StayOnTopClick, CONTROL(M_StayOnTop), NONE, NONE},
-    {"Find", &TMainFm::M_FindStartClick, CONTROL(M_FindStart), CONTROL(B_Find), NONE},
-    {"Find next", &TMainFm::M_FindNextClick, CONTROL(M_FindNext), CONTROL(B_FindNext), NONE, "F3"},
-    {"Settings", &TMainFm::M_SetClick, CONTROL(M_Set), CONTROL(B_Tool), NONE},
-    {"Help", &TMainFm::M_HelpOpenClick, CONTROL(M_HelpOpen), CONTROL(B_Help), NONE, "F1"},
-    {"About", &TMainFm::M_AboutClick, CONTROL(M_About), CONTROL(B_About), NONE},
+    {"New",
+     &TMainFm::M_NewClick,
+     ITEM(M_New, "新規作成(&N)", "新規にファイルを作成します"),
+     BUTTON(B_New, "新規にファイルを作成します"),
+     {}},
+    {"Open",
+     &TMainFm::M_OpenClick,
+     ITEM(M_Open, "開く(&O)", "既存のファイルを開きます"),
+     BUTTON(B_Open, "既存のファイルを開きます"),
+     {}},
+    HISTORY(0),
+    HISTORY(1),
+    HISTORY(2),
+    HISTORY(3),
+    HISTORY(4),
+    HISTORY(5),
+    HISTORY(6),
+    HISTORY(7),
+    HISTORY(8),
+    HISTORY(9),
+    {"Delete history",
+     &TMainFm::HisMenDeleteClick,
+     ITEM(HisMenDelete, "履歴の削除(&D)", ""),
+     {},
+     {}},
+    {"Save",
+     &TMainFm::M_SaveClick,
+     ITEM(M_Save, "上書保存(&S)", "上書き保存します"),
+     BUTTON(B_Save, "ﾌｧｲﾙを保存する"),
+     {}},
+    {"Save as",
+     &TMainFm::M_SaveAsClick,
+     ITEM(M_SaveAs, "名前を付けて保存(&A)", "別名で保存します"),
+     {},
+     {}},
+    {"Scrambled open",
+     &TMainFm::M_AngOpenClick,
+     ITEM(M_AngOpen, "暗号化ファイルを開く(&O)", "暗号化ファイルを開きます"),
+     {},
+     {}},
+    {"Scrambled save",
+     &TMainFm::M_AngSaveClick,
+     ITEM(M_AngSave, "暗号化して保存(&S)", "暗号化して保存します"),
+     {},
+     {}},
+    {"Exit",
+     &TMainFm::M_ExitClick,
+     ITEM(M_Exit, "終了(&X)", "Folimarを終了します"),
+     BUTTON(B_Exit, "Folimarの終了"),
+     {}},
+    {"Add mode", &TMainFm::M_ListNewClick,
+     ITEM(M_ListNew, "リスト追加(&N)", "リストを新規に作成します"), BUTTON(B_ListNew, "リスト追加"),
+     POPUP(P_ListNew, "リスト追加")},
+    {"Store", &TMainFm::M_ListAddClick, ITEM(M_ListAdd, "リスト格納(&S)", "リストへ格納します"),
+     BUTTON(B_ListAdd, "リスト格納"), POPUP(P_ListAdd, "リスト格納")},
+    {"Cancel", &TMainFm::M_ListCancelClick,
+     ITEM(M_ListCancel, "リスト追加取消(&C)", "リストの追加を取り消します"),
+     BUTTON(B_ListCancel, "リスト追加取消"), POPUP(P_ListCancel, "リスト追加取消")},
+    {"Delete", &TMainFm::M_ListDelClick, ITEM(M_ListDel, "リスト削除(&D)", "リストを削除します"),
+     BUTTON(B_ListDel, "リスト削除"), POPUP(P_ListDel, "リスト削除")},
+    {"Cut", &TMainFm::M_CutClick, ITEM(M_Cut, "切り取り(&T)", "選択範囲の切り取り"),
+     BUTTON(B_Cut, "切り取り"), POPUP(P_Cut, "カット"), "Ctrl+X", &TMainFm::M_EditClick},
+    {"Copy", &TMainFm::M_CopyClick, ITEM(M_Copy, "コピー(&C)", "選択範囲のコピー"),
+     BUTTON(B_Copy, "コピー"), POPUP(P_Copy, "コピー"), "Ctrl+C", &TMainFm::M_EditClick},
+    {"Paste", &TMainFm::M_PasteClick, ITEM(M_Paste, "貼り付け(&P)", "貼り付け"),
+     BUTTON(B_Paste, "貼り付け"), POPUP(P_Paste, "貼り付け"), "Ctrl+P", &TMainFm::M_EditClick},
+    {"Select all",
+     &TMainFm::M_SellectAllClick,
+     ITEM(M_SellectAll, "全て選択(&A)", "全て選択します"),
+     {},
+     POPUP(P_SellectAll, "全て選択")},
+    {"Tool bar",
+     &TMainFm::M_ToolClick,
+     ITEM(M_Tool, "ツールバー(&B)", "ツールバーの表示・非表示"),
+     {},
+     {}},
+    {"Status bar",
+     &TMainFm::M_StatusClick,
+     ITEM(M_Status, "ステータスバー(&S)", "ステータスバーの表示・非表示"),
+     {},
+     {}},
+    {"Word wrap",
+     &TMainFm::M_WordwrapClick,
+     ITEM(M_Wordwrap, "右端で折り返す(&W)", "右端で折り返します"),
+     {},
+     {}},
+    {"Stay on top",
+     &TMainFm::M_StayOnTopClick,
+     ITEM(M_StayOnTop, "常に手前に表示(&T)", "常に手前に表示します"),
+     {},
+     {}},
+    {"Find",
+     &TMainFm::M_FindStartClick,
+     ITEM(M_FindStart, "文字列検索(&T)", "文字列を検索します"),
+     BUTTON(B_Find, "検索"),
+     {}},
+    {"Find next",
+     &TMainFm::M_FindNextClick,
+     ITEM(M_FindNext, "次を検索(&N)", "次を検索します"),
+     BUTTON(B_FindNext, "次を検索　F3キーでも検索できます"),
+     {},
+     "F3"},
+    {"Settings",
+     &TMainFm::M_SetClick,
+     ITEM(M_Set, "設定(&T)", "各設定をします"),
+     BUTTON(B_Tool, "設定"),
+     {}},
+    {"Help",
+     &TMainFm::M_HelpOpenClick,
+     ITEM(M_HelpOpen, "ヘルプ(&Q)", "ヘルプの表示"),
+     BUTTON(B_Help, "ヘルプ"),
+     {},
+     "F1"},
+    {"About",
+     &TMainFm::M_AboutClick,
+     ITEM(M_About, "バージョン情報(&V)", "バージョン情報"),
+     BUTTON(B_About, "このソフトについて"),
+     {}},
 };
 
-#undef CONTROL
-#undef NONE
+#undef ITEM
+#undef BUTTON
+#undef POPUP
+#undef HISTORY
 
 // A window whose dispatcher records the handlers it is asked to run instead of
 // running them.
@@ -129,32 +229,32 @@ TEST_F(CommandWiring, EveryControlRunsItsOwnHandler) {
 
     for (const Wiring& c : kWiring) {
         SCOPED_TRACE(c.command);
-        QAction* item = w->*c.menuItem;
+        QAction* item = w->*c.menuItem.field;
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->objectName(), c.menuItemName);
+        EXPECT_EQ(item->objectName(), c.menuItem.name);
         EXPECT_TRUE(menuItems.remove(item)) << "not in the menu bar's menus";
         item->setVisible(true);
         item->setEnabled(true);
         item->trigger();
-        EXPECT_EQ(take(), std::vector<Handler>{c.handler}) << c.menuItemName;
+        EXPECT_EQ(take(), std::vector<Handler>{c.handler}) << c.menuItem.name;
 
-        if (c.button) {
-            QToolButton* button = w->*c.button;
+        if (c.button.field) {
+            QToolButton* button = w->*c.button.field;
             ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->objectName(), c.buttonName);
+            EXPECT_EQ(button->objectName(), c.button.name);
             EXPECT_TRUE(buttons.remove(button)) << "not on the tool bar";
             button->setEnabled(true);
             QTest::mouseClick(button, Qt::LeftButton);
-            EXPECT_EQ(take(), std::vector<Handler>{c.handler}) << c.buttonName;
+            EXPECT_EQ(take(), std::vector<Handler>{c.handler}) << c.button.name;
         }
-        if (c.popupItem) {
-            QAction* popup = w->*c.popupItem;
+        if (c.popupItem.field) {
+            QAction* popup = w->*c.popupItem.field;
             ASSERT_NE(popup, nullptr);
-            EXPECT_EQ(popup->objectName(), c.popupItemName);
+            EXPECT_EQ(popup->objectName(), c.popupItem.name);
             EXPECT_TRUE(popupItems.remove(popup)) << "not in a pop-up menu";
             popup->setEnabled(true);
             popup->trigger();
-            EXPECT_EQ(take(), std::vector<Handler>{c.handler}) << c.popupItemName;
+            EXPECT_EQ(take(), std::vector<Handler>{c.handler}) << c.popupItem.name;
         }
         EXPECT_EQ(item->shortcut(), QKeySequence(QString::fromUtf8(c.shortcut)));
         if (*c.shortcut) {
@@ -251,4 +351,31 @@ TEST(CommandEnabled, MenuItemButtonAndPopupItemFollowOneRule) {
     w.M_List->popup(w.mapToGlobal(QPoint(20, 20)));
     w.M_List->hide();
     EXPECT_EQ(states(), (std::vector<bool>{true, false, false, true}));
+}
+
+TEST(CommandTable, CaptionsAndHintsAreExactlyTheWindowsOwn) {
+    MainWindowFixture f;
+    TMainFm& w = f.start();
+    for (const Wiring& c : kWiring) {
+        SCOPED_TRACE(c.command);
+        const QAction* item = w.*c.menuItem.field;
+        ASSERT_NE(item, nullptr);
+        if (c.menuItem.caption) {
+            EXPECT_EQ(item->text(), QString::fromUtf8(c.menuItem.caption));
+        }
+        if (c.menuItem.hint) {
+            EXPECT_EQ(item->statusTip(), QString::fromUtf8(c.menuItem.hint));
+        }
+        if (c.button.field) {
+            const QToolButton* button = w.*c.button.field;
+            EXPECT_EQ(button->statusTip(), QString::fromUtf8(c.button.hint));
+            // Hints reach the user through the status bar alone.
+            EXPECT_TRUE(button->toolTip().isEmpty());
+        }
+        if (c.popupItem.field) {
+            const QAction* popup = w.*c.popupItem.field;
+            EXPECT_EQ(popup->text(), QString::fromUtf8(c.popupItem.caption));
+            EXPECT_TRUE(popup->statusTip().isEmpty());
+        }
+    }
 }

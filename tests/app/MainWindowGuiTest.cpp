@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -145,7 +146,7 @@ TEST(MainWindowTitle, BothRulesFollowTheBarTitleMode) {
     }
 }
 
-TEST(MainWindowMenus, CaptionsHintsAndShortcutsAreExactlyTheWindowsOwn) {
+TEST(MainWindowMenus, CaptionsHintsAndOrderAreTheWindowsOwn) {
     MainWindowFixture f;
     TMainFm& w = f.start();
     struct Item {
@@ -154,49 +155,17 @@ TEST(MainWindowMenus, CaptionsHintsAndShortcutsAreExactlyTheWindowsOwn) {
         const char* hint;
         const char* shortcut;
     };
+    // The menus themselves; the commands' items are checked with the command table.
     const Item items[] = {
         {w.M_File->menuAction(), "ファイル(&F)", "", ""},
-        {w.M_New, "新規作成(&N)", "新規にファイルを作成します", ""},
-        {w.M_Open, "開く(&O)", "既存のファイルを開きます", ""},
         {w.M_ROpen->menuAction(), "開き直す", "過去に開いたファイルを開きます", ""},
-        {w.HisMenDelete, "履歴の削除(&D)", "", ""},
-        {w.M_Save, "上書保存(&S)", "上書き保存します", ""},
-        {w.M_SaveAs, "名前を付けて保存(&A)", "別名で保存します", ""},
         {w.M_Ang->menuAction(), "暗号化", "", ""},
-        {w.M_AngOpen, "暗号化ファイルを開く(&O)", "暗号化ファイルを開きます", ""},
-        {w.M_AngSave, "暗号化して保存(&S)", "暗号化して保存します", ""},
-        {w.M_Exit, "終了(&X)", "Folimarを終了します", ""},
         {w.M_List->menuAction(), "リスト(&L)", "", ""},
-        {w.M_ListNew, "リスト追加(&N)", "リストを新規に作成します", ""},
-        {w.M_ListAdd, "リスト格納(&S)", "リストへ格納します", ""},
-        {w.M_ListCancel, "リスト追加取消(&C)", "リストの追加を取り消します", ""},
-        {w.M_ListDel, "リスト削除(&D)", "リストを削除します", ""},
         {w.M_Edit->menuAction(), "編集(&E)", "", ""},
-        {w.M_Cut, "切り取り(&T)", "選択範囲の切り取り", "Ctrl+X"},
-        {w.M_Copy, "コピー(&C)", "選択範囲のコピー", "Ctrl+C"},
-        {w.M_Paste, "貼り付け(&P)", "貼り付け", "Ctrl+P"},
-        {w.M_SellectAll, "全て選択(&A)", "全て選択します", ""},
         {w.M_Show->menuAction(), "表示(&V)", "", ""},
-        {w.M_Tool, "ツールバー(&B)", "ツールバーの表示・非表示", ""},
-        {w.M_Status, "ステータスバー(&S)", "ステータスバーの表示・非表示", ""},
-        {w.M_Wordwrap, "右端で折り返す(&W)", "右端で折り返します", ""},
-        {w.M_StayOnTop, "常に手前に表示(&T)", "常に手前に表示します", ""},
         {w.M_Find->menuAction(), "検索(&F)", "", ""},
-        {w.M_FindStart, "文字列検索(&T)", "文字列を検索します", ""},
-        {w.M_FindNext, "次を検索(&N)", "次を検索します", "F3"},
         {w.M_Option->menuAction(), "オプション(&O)", "", ""},
-        {w.M_Set, "設定(&T)", "各設定をします", ""},
         {w.M_Help->menuAction(), "ヘルプ(&H)", "", ""},
-        {w.M_HelpOpen, "ヘルプ(&Q)", "ヘルプの表示", "F1"},
-        {w.M_About, "バージョン情報(&V)", "バージョン情報", ""},
-        {w.P_ListNew, "リスト追加", "", ""},
-        {w.P_ListAdd, "リスト格納", "", ""},
-        {w.P_ListCancel, "リスト追加取消", "", ""},
-        {w.P_ListDel, "リスト削除", "", ""},
-        {w.P_Cut, "カット", "", ""},
-        {w.P_Copy, "コピー", "", ""},
-        {w.P_Paste, "貼り付け", "", ""},
-        {w.P_SellectAll, "全て選択", "", ""},
     };
     for (const Item& item : items) {
         ASSERT_NE(item.action, nullptr) << item.caption;
@@ -220,30 +189,18 @@ TEST(MainWindowMenus, CaptionsHintsAndShortcutsAreExactlyTheWindowsOwn) {
         EXPECT_FALSE(a->isVisible());
 }
 
-TEST(MainWindowToolBar, SixteenButtonsWithTheirHintsInOrder) {
+TEST(MainWindowToolBar, SixteenButtonsInOrder) {
     MainWindowFixture f;
     TMainFm& w = f.start();
-    const char* hints[16] = {"新規にファイルを作成します",
-                             "既存のファイルを開きます",
-                             "ﾌｧｲﾙを保存する",
-                             "リスト追加",
-                             "リスト格納",
-                             "リスト追加取消",
-                             "リスト削除",
-                             "切り取り",
-                             "コピー",
-                             "貼り付け",
-                             "検索",
-                             "次を検索　F3キーでも検索できます",
-                             "設定",
-                             "ヘルプ",
-                             "このソフトについて",
-                             "Folimarの終了"};
+    // The hints are checked with the command table; here the order and the sizes.
+    const char* names[16] = {"B_New",     "B_Open",       "B_Save",    "B_ListNew",
+                             "B_ListAdd", "B_ListCancel", "B_ListDel", "B_Cut",
+                             "B_Copy",    "B_Paste",      "B_Find",    "B_FindNext",
+                             "B_Tool",    "B_Help",       "B_About",   "B_Exit"};
     const auto buttons = w.toolButtons();
     int previousRight = -1;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        EXPECT_EQ(buttons[i]->statusTip(), QString::fromUtf8(hints[i])) << i;
-        EXPECT_TRUE(buttons[i]->toolTip().isEmpty()) << i;
+        EXPECT_EQ(buttons[i]->objectName(), names[i]) << i;
         EXPECT_GT(buttons[i]->x(), previousRight) << i;
         previousRight = buttons[i]->x() + buttons[i]->width() - 1;
         if (i < 15) {
@@ -263,9 +220,20 @@ TEST(MainWindowHints, ShowInPanelZeroOnlyAndNeverAsToolTips) {
     // The panels are not covered by a status message.
     EXPECT_TRUE(w.StatusBar1->currentMessage().isEmpty());
 
+    // Even a control given a tool tip shows none ...
+    w.B_FindNext->setToolTip(QStringLiteral("tip"));
     QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), w.B_FindNext->mapToGlobal(QPoint(2, 2)));
     QCoreApplication::sendEvent(w.B_FindNext, &tip);
-    EXPECT_FALSE(tip.isAccepted() && !w.B_FindNext->toolTip().isEmpty());
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().isEmpty());
+    // ... where a button outside the window shows its tip for the same event.
+    QToolButton outside;
+    outside.setToolTip(QStringLiteral("tip"));
+    outside.show();
+    QHelpEvent outsideTip(QEvent::ToolTip, QPoint(2, 2), outside.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&outside, &outsideTip);
+    EXPECT_EQ(QToolTip::text(), "tip");
+    QToolTip::hideText();
 
     QCoreApplication::sendEvent(w.ListBox1->viewport(), &enter);
     EXPECT_EQ(w.statusText(0), "");

@@ -155,28 +155,46 @@ TEST(FileScreen, OpenShowsTheChosenFileByNameInBrowseModeAndRecordsIt) {
     EXPECT_EQ(f.ui.unexpected, 0);
 }
 
-TEST(FileScreen, OpenCancelledStillEntersBrowseModeAndRebuildsTheHistory) {
-    MainWindowFixture f;
-    const QString doc = f.writeFile("doc.txt", kTwo);
-    TMainFm& w = f.start({doc});
-    w.M_ListNew->trigger();
-    typeInto(w.REdit2, "typed");
-    // A title rebuilt by either rule would now show the path.
-    w.BarTitleMode = "ShowPath";
-    f.ui.openChoices = {std::nullopt};
-    w.M_Open->trigger();
-    EXPECT_EQ(w.windowTitle(), "Folimar - doc.txt");
-    EXPECT_EQ(w.statusText(1), "0 / 2");
-    EXPECT_EQ(w.EditMode, TMainFm::Mode::Browse);
-    EXPECT_TRUE(w.REdit->isVisible());
-    EXPECT_FALSE(w.REdit2->isVisible());
-    EXPECT_EQ(w.FileName, doc);
-    EXPECT_EQ(historySlot(f, 0), doc);
-
-    // The typed text waited in the hidden add editor.
-    w.M_ListNew->trigger();
-    EXPECT_EQ(w.REdit2->toPlainText(), "typed");
-    EXPECT_EQ(f.ui.unexpected, 0);
+// Text typed in add mode and not stored yet; the open dialog is cancelled. The document
+// stays as it was; a plain open still enters browse mode and rebuilds the history, a
+// scrambled open keeps add mode. The typed text waits in the add editor either way.
+TEST(FileOpen, ACancelledDialogKeepsTheDocumentAndTheTypedText) {
+    struct Case {
+        const char* command;
+        QAction* TMainFm::* item;
+        TMainFm::Mode modeAfter;
+    };
+    const Case cases[] = {
+        {"open", &TMainFm::M_Open, TMainFm::Mode::Browse},
+        {"scrambled open", &TMainFm::M_AngOpen, TMainFm::Mode::Add},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        MainWindowFixture f;
+        const QString doc = f.writeFile("doc.txt", kTwo);
+        TMainFm& w = f.start({doc});
+        w.M_ListNew->trigger();
+        typeInto(w.REdit2, "typed");
+        // A title rebuilt by either rule would now show the path.
+        w.BarTitleMode = "ShowPath";
+        f.ui.openChoices = {std::nullopt};
+        (w.*c.item)->trigger();
+        EXPECT_EQ(w.windowTitle(), "Folimar - doc.txt");
+        EXPECT_EQ(w.statusText(1), "0 / 2");
+        EXPECT_EQ(w.FileName, doc);
+        EXPECT_EQ(historySlot(f, 0), doc);
+        EXPECT_EQ(w.EditMode, c.modeAfter);
+        const bool adding = c.modeAfter == TMainFm::Mode::Add;
+        EXPECT_EQ(w.REdit2->isVisible(), adding);
+        EXPECT_EQ(w.REdit->isVisible(), !adding);
+        EXPECT_TRUE(f.ui.boxes.empty());
+        EXPECT_TRUE(f.ui.messages.isEmpty());
+        EXPECT_TRUE(f.ui.inputRequests.empty());
+        EXPECT_EQ(f.ui.unexpected, 0);
+        if (!adding)
+            w.M_ListNew->trigger();
+        EXPECT_EQ(w.REdit2->toPlainText(), "typed");
+    }
 }
 
 TEST(FileScreen, ReloadShowsThePathFirstAndKeepsTheMode) {

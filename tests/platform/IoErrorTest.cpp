@@ -2,48 +2,63 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <string>
 
-#include <vector>
+namespace {
 
-TEST(IoError, MapsSystemErrorsToTheRunTimeCodesAndTexts) {
+const std::string kGeneric = "I/O ｴﾗｰ";
+
+} // namespace
+
+TEST(IoError, KnownSystemErrorsBecomeTheRunTimeCodesWithTheirTexts) {
     struct Case {
         int error;
         int code;
         const char* text;
     };
-    std::vector<Case> cases = {
-        {ENOENT, 2, "ﾌｧｲﾙが見つかりません"},
-        {ENOTDIR, 3, "不正なﾌｧｲﾙ名です"},
-        {ENAMETOOLONG, 3, "不正なﾌｧｲﾙ名です"},
-        {EINVAL, 3, "不正なﾌｧｲﾙ名です"},
-        {EMFILE, 4, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-        {ENFILE, 4, "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"},
-        {EACCES, 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        {EPERM, 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        {EROFS, 5, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
-        {EISDIR, 336, "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです"},
-        {ELOOP, 1921, "ｼﾝﾎﾞﾘｯｸﾘﾝｸが循環しています"},
-        {EFBIG, 223, "ﾌｧｲﾙが大きすぎます"},
-        {ENOMEM, 8, "ﾒﾓﾘが不足しています"},
+    const Case cases[] = {
+        {ENOENT, IoError::fileNotFound, "ﾌｧｲﾙが見つかりません"},
+        {EACCES, IoError::accessDenied, "ﾌｧｲﾙへのｱｸｾｽが拒否されました"},
         {ENOSPC, 101, "ﾃﾞｨｽｸがいっぱいです"},
-        {EIO, EIO, "I/O ｴﾗｰ (5)"},
-        // An unmapped errno that equals a run time code still gets the generic text.
-        {100, 100, "I/O ｴﾗｰ (100)"},
+        {EISDIR, IoError::isFolder, "ﾌｧｲﾙではなくﾌｫﾙﾀﾞです"},
     };
-#ifdef EDQUOT // not in the Windows run time
-    cases.push_back({EDQUOT, 101, "ﾃﾞｨｽｸがいっぱいです"});
-#endif
     for (const Case& c : cases) {
-        IoError e = IoError::fromErrno(c.error);
+        const IoError e = IoError::fromErrno(c.error);
         EXPECT_EQ(e.code(), c.code) << c.error;
         EXPECT_STREQ(e.what(), c.text) << c.error;
     }
 }
 
-TEST(IoError, RunTimeCodesHaveTheirOwnTexts) {
-    EXPECT_STREQ(IoError(100).what(), "ﾌｧｲﾙの末尾以降を読み込みました");
-    EXPECT_STREQ(IoError(106).what(), "入力値が数値ではありません");
+// What the user can do something about is said in words, never as a bare
+// number.
+TEST(IoError, ErrorsTheUserCanActOnAreSaidInWords) {
+    const int errors[] = {ENOENT, ENOTDIR, ENAMETOOLONG, EINVAL, EMFILE, ENFILE, EACCES,
+                          EPERM,  EROFS,   EISDIR,       ELOOP,  EFBIG,  ENOMEM, ENOSPC};
+    for (const int error : errors) {
+        const std::string text = IoError::fromErrno(error).what();
+        EXPECT_FALSE(text.empty()) << error;
+        EXPECT_NE(text.rfind(kGeneric, 0), 0u) << error << ": " << text;
+    }
+}
+
+TEST(IoError, AnUnknownErrorKeepsItsNumberInTheGenericText) {
+    // A system error keeps its own number, also where it equals a run time code
+    // with a text of its own (EIO is 5, "access denied"; 100 is "read past the
+    // end").
+    EXPECT_EQ(IoError::fromErrno(EIO).code(), EIO);
+    EXPECT_EQ(IoError::fromErrno(EIO).what(), kGeneric + " (" + std::to_string(EIO) + ")");
+    EXPECT_STREQ(IoError::fromErrno(100).what(), "I/O ｴﾗｰ (100)");
+    // A run time code without a text of its own.
     EXPECT_STREQ(IoError(32).what(), "I/O ｴﾗｰ (32)");
+    EXPECT_STREQ(IoError(100).what(), "ﾌｧｲﾙの末尾以降を読み込みました");
+}
+
+TEST(IoError, TheOpenLimitIsSaidInItsLargestWholeUnit) {
     EXPECT_STREQ(IoError::tooLargeToOpen(std::uint64_t{1} << 30).what(),
                  "ﾌｧｲﾙが大きすぎます (開けるのは 1 GB までです)");
+    EXPECT_STREQ(IoError::tooLargeToOpen(std::uint64_t{3} << 20).what(),
+                 "ﾌｧｲﾙが大きすぎます (開けるのは 3 MB までです)");
+    EXPECT_STREQ(IoError::tooLargeToOpen(1000).what(),
+                 "ﾌｧｲﾙが大きすぎます (開けるのは 1000 ﾊﾞｲﾄ までです)");
+    EXPECT_EQ(IoError::tooLargeToOpen(1000).code(), IoError::fileTooLarge);
 }

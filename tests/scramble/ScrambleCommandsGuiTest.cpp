@@ -473,27 +473,6 @@ TEST(ScrambledOpen, TextTypedInAddModeIsUnsavedWork) {
     }
 }
 
-TEST(ScrambledOpen, ACancelledDialogInAddModeKeepsAddMode) {
-    MainWindowFixture f;
-    const QString doc = f.writeFile("doc.txt", kTwo);
-    TMainFm& w = f.start({doc});
-    w.M_ListNew->trigger();
-    typeInto(w.REdit2, "typed");
-    // A title rebuilt by either rule would now show the path.
-    w.BarTitleMode = "ShowPath";
-    f.ui.openChoices = {std::nullopt};
-    w.M_AngOpen->trigger();
-    EXPECT_EQ(w.EditMode, Mode::Add);
-    EXPECT_TRUE(w.REdit2->isVisible());
-    EXPECT_EQ(w.REdit2->toPlainText(), "typed");
-    EXPECT_EQ(w.statusText(1), "0 / 2");
-    EXPECT_EQ(w.windowTitle(), "Folimar - doc.txt");
-    EXPECT_EQ(historySlot(f, 0), doc);
-    EXPECT_TRUE(f.ui.boxes.empty());
-    EXPECT_TRUE(f.ui.messages.isEmpty());
-    EXPECT_TRUE(f.ui.inputRequests.empty());
-}
-
 TEST(ScrambledOpen, LeavesTheAddEditorEmptyAndWrapping) {
     MainWindowFixture f;
     setOption(f, "PathWord", passwordDigest());
