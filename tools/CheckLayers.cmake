@@ -23,9 +23,6 @@ set(layer_app 6)
 # Includes the window's handlers still take from app/ until each subsystem has its
 # command class; each line goes when its file stops.
 set(waivers
-    "editing/EditCommands.cpp -> app/UMain.h"
-    "editing/EntryCommands.cpp -> app/UMain.h"
-    "search/FindCommands.cpp -> app/UMain.h"
     "settings/SettingsCommands.cpp -> app/UMain.h"
     "settings/TSetFm.cpp -> app/UMain.h"
     "settings/TPathFm.cpp -> app/UMain.h")

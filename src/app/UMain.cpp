@@ -2,7 +2,9 @@
 
 #include "app/ButtonIcons.h"
 #include "app/RecoveryWindow.h"
-#include "editing/EditorText.h"
+#include "app/TAboutFm.h"
+#include "editing/EditCommands.h"
+#include "editing/EntryCommands.h"
 #include "editing/TitleListDelegate.h"
 #include "editing/TitleListModel.h"
 #include "editing/TitleListView.h"
@@ -12,9 +14,12 @@
 #include "gui/QtKeyFilter.h"
 #include "gui/QtMenuStyle.h"
 #include "gui/QtText.h"
+#include "gui/ViewCommands.h"
 #include "platform/IoError.h"
 #include "recovery/RecoveryCommands.h"
 #include "scramble/ScrambleCommands.h"
+#include "search/FindCommands.h"
+#include "settings/TSetFm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,11 +117,116 @@ bool TMainFm::mayOverwrite(const QString& fileName) {
     return m_files->mayOverwrite(fileName);
 }
 
+// ---- the entry, clipboard, find and view commands' forwarders ----
+void TMainFm::ListBox1Click() {
+    m_entries->listClick();
+}
+void TMainFm::REditChange(int position, int removed, int added) {
+    m_entries->browseEditorChange(position, removed, added);
+}
+void TMainFm::M_ListNewClick() {
+    m_entries->startAdding();
+}
+void TMainFm::M_ListAddClick() {
+    m_entries->storeTyped();
+}
+void TMainFm::M_ListCancelClick() {
+    m_entries->cancelAdding();
+}
+void TMainFm::M_ListDelClick() {
+    m_entries->deleteSelected();
+}
+void TMainFm::M_ListClick() {
+    m_entries->listMenuOpens();
+}
+int TMainFm::selectedIndex() const {
+    return m_entries->selectedIndex();
+}
+void TMainFm::selectEntry(int index) {
+    m_entries->selectEntry(index);
+}
+void TMainFm::changeEntries(const std::function<void()>& change) {
+    m_entries->changeEntries(change);
+}
+QString TMainFm::shownPartMessage(EditorPart::Fit fit) {
+    return EntryCommands::shownPartMessage(fit);
+}
+QString TMainFm::deleteQuestion(std::string_view title) {
+    return EntryCommands::deleteQuestion(title);
+}
+const std::string& TMainFm::addEditorBytes() const {
+    return m_entries->addEditorBytes();
+}
+void TMainFm::setAddEditorBytes(std::string bytes) {
+    m_entries->setAddEditorBytes(std::move(bytes));
+}
+void TMainFm::clearBrowseEditor() {
+    m_entries->showInBrowseEditor(-1);
+}
+void TMainFm::clearAddEditor() {
+    m_entries->clearAddEditor();
+}
+QPlainTextEdit* TMainFm::targetEditor() const {
+    return m_edit->targetEditor();
+}
+bool TMainFm::clipboardHasText() {
+    return EditCommands::clipboardHasText();
+}
+void TMainFm::M_CutClick() {
+    m_edit->cut();
+}
+void TMainFm::M_CopyClick() {
+    m_edit->copy();
+}
+void TMainFm::M_PasteClick() {
+    m_edit->paste();
+}
+void TMainFm::M_SellectAllClick() {
+    m_edit->selectAll();
+}
+void TMainFm::M_WordwrapClick() {
+    m_edit->switchWordWrap();
+}
+void TMainFm::M_FindStartClick() {
+    m_find->start();
+}
+void TMainFm::FindDialog1Find() {
+    m_find->find();
+}
+void TMainFm::M_FindNextClick() {
+    m_find->findNext();
+}
+void TMainFm::M_ToolClick() {
+    m_view->switchToolBar();
+}
+void TMainFm::M_StatusClick() {
+    m_view->switchStatusBar();
+}
+void TMainFm::M_StayOnTopClick() {
+    m_view->switchStayOnTop();
+}
+void TMainFm::M_SetClick() {
+    m_view->showSettings();
+}
+void TMainFm::M_HelpOpenClick() {
+    m_view->showHelpNote();
+}
+void TMainFm::M_AboutClick() {
+    m_view->showAbout();
+}
+void TMainFm::M_ExitClick() {
+    m_view->exit();
+}
+
 TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     : QMainWindow(parent), m_files(std::make_unique<FileCommands>(interface())),
       m_history(std::make_unique<HistoryCommands>(interface(), *m_files)),
-      m_scramble(std::make_unique<ScrambleCommands>(interface())), FileName(m_files->fileName()),
-      m_ui(ui), m_options(std::move(options)) {
+      m_scramble(std::make_unique<ScrambleCommands>(interface())),
+      m_edit(std::make_unique<EditCommands>(interface())),
+      m_find(std::make_unique<FindCommands>(interface())),
+      m_view(std::make_unique<ViewCommands>(interface())), FileName(m_files->fileName()),
+      FindIndex(m_find->index()), FindDialog1(m_find->dialog()), m_ui(ui),
+      m_options(std::move(options)) {
     setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("Folimar"));
     move(192, 108);
@@ -128,6 +238,8 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     buildEditors();
     buildCommands();
     buildStatusBar();
+    m_edit->setControls({REdit3, M_Wordwrap});
+    m_view->setControls({this, ToolBar1, M_Tool, StatusBar1, M_Status, M_StayOnTop});
     auto* keys = new QtKeyFilter(menuBar(), this);
     for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(REdit),
                        static_cast<QWidget*>(REdit2)})
@@ -142,9 +254,13 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
 }
 
 TMainFm::~TMainFm() {
-    // The list view goes before the model it shows.
-    if (ListBox1)
+    // The list view goes before the model it shows; its signals reach no command on the
+    // way, as the command classes go before the window's children.
+    if (ListBox1) {
+        ListBox1->disconnect(this);
+        ListBox1->selectionModel()->disconnect(this);
         ListBox1->setModel(nullptr);
+    }
     // The editors outlive the members their change handlers use.
     for (QPlainTextEdit* editor : {REdit, REdit2})
         if (editor)
@@ -169,7 +285,7 @@ void TMainFm::buildEditors() {
     ListBox1->setItemDelegate(m_delegate);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (!m_selecting)
+        if (!m_entries->selecting())
             runGuarded([this] { ListBox1Click(); });
     });
     // A click on the title already selected shows it again.
@@ -222,16 +338,14 @@ void TMainFm::buildEditors() {
                     PopupMenu2->popup(editor->viewport()->mapToGlobal(pos));
                 });
     }
-    // Every change of an editor's text goes into the bytes it shows.
-    m_browseText = std::make_unique<EditorText>(REdit, m_programChanges);
-    m_addText = std::make_unique<EditorText>(REdit2, m_programChanges);
+    m_entries = std::make_unique<EntryCommands>(interface());
     connect(REdit->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) {
                 runGuarded([&] { REditChange(position, removed, added); });
             });
     connect(REdit2->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) {
-                runGuarded([&] { addEditorChange(position, removed, added); });
+                runGuarded([&] { m_entries->addEditorChange(position, removed, added); });
             });
 
     for (QWidget* w :
@@ -612,6 +726,7 @@ void TMainFm::setStatusText(int panel, const QString& text) {
 void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
     SetFm = setFm;
     AboutFm = aboutFm;
+    m_view->setDialogs(setFm, aboutFm);
 }
 
 // ---------------------------------------------------------------------------
@@ -643,6 +758,22 @@ void TMainFm::showPlainTitle() {
 // ---------------------------------------------------------------------------
 // What the command classes ask of the window
 
+void TMainFm::UpdateModeControls() {
+    const bool browse = EditMode == Mode::Browse;
+    const bool selected = selectedIndex() >= 0;
+    applyEnabledRules(CommandTable::Refresh::Mode);
+    REdit->setVisible(browse);
+    REdit2->setVisible(!browse);
+    ListBox1->setEnabled(browse);
+    // Typing with no entry selected would be stored nowhere, and into a part of an
+    // entry it would not be the entry's text.
+    REdit->setReadOnly(!selected || m_entries->browseEditorShowsPart());
+}
+
+void TMainFm::M_EditClick() {
+    applyEnabledRules(CommandTable::Refresh::EditMenu);
+}
+
 void TMainFm::setMode(Mode mode) {
     EditMode = mode;
     UpdateModeControls();
@@ -651,7 +782,7 @@ void TMainFm::setMode(Mode mode) {
 void TMainFm::showEntryCount() {
     // The selection a command leaves (none after a read; the same one after a cancelled
     // dialog) with the count.
-    showSelectionStatus();
+    m_entries->showSelectionStatus();
 }
 
 bool TMainFm::typedButNotStored() const {
@@ -743,6 +874,10 @@ bool TMainFm::FormClose() {
         return false;
     m_recovery->documentClosed();
     return true;
+}
+
+QAbstractItemView* TMainFm::entryList() {
+    return ListBox1;
 }
 
 void TMainFm::documentMatchesFile(Shown shown) {

@@ -23,6 +23,7 @@
 
 class IniFile;
 class IoError;
+class QAbstractItemView;
 class QAction;
 class QKeyEvent;
 class QLabel;
@@ -32,10 +33,13 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class EditorText;
 class FileCommands;
 class HistoryCommands;
 class ScrambleCommands;
+class EntryCommands;
+class EditCommands;
+class FindCommands;
+class ViewCommands;
 class FindDialog;
 class TAboutFm;
 class TSetFm;
@@ -71,7 +75,7 @@ public:
     void setDialogs(TSetFm* setFm, TAboutFm* aboutFm);
 
     // Runs a handler inside the one guard: errors go to the error box, never to Qt.
-    void runGuarded(const std::function<void()>& handler);
+    void runGuarded(const std::function<void()>& handler) override;
     // Every control of the command table runs its handler through here.
     void runCommand(CommandTable::Handler handler);
     // Sets the controls of every command whose rule the given routine refreshes.
@@ -83,7 +87,7 @@ public:
     int statusPanelWidth(int panel) const;
     QLabel* statusPanel(int panel) const override;
 
-    // ---- view, settings, help and exit (app/ViewCommands.cpp) ----
+    // ---- view, settings, help and exit (gui/ViewCommands) ----
     void M_ToolClick();
     void M_StatusClick();
     void M_StayOnTopClick();
@@ -97,15 +101,12 @@ public:
     const MemoDocument& document() const { return m_document; }
     bool IsModified() const;
 
-    // ---- entry editing (editing/EntryCommands.cpp) ----
+    // ---- entry editing (editing/EntryCommands) ----
     void UpdateModeControls();
     void ListBox1Click();
     // A change of REdit's text, as its document reports it: stored into the selected
     // entry's body.
     void REditChange(int position, int removed, int added);
-    // REdit shows only a part of its entry, read-only: the entry is too large or holds a
-    // line too long for the editor (EditorPart).
-    bool browseEditorShowsPart() const;
     // What the user is told when such an entry is shown.
     static QString shownPartMessage(EditorPart::Fit fit);
     void M_ListNewClick();
@@ -113,20 +114,18 @@ public:
     void M_ListCancelClick();
     void M_ListDelClick();
     void M_ListClick();
-    // The position and character-count panels after the selection and the mode.
-    void showSelectionStatus();
     int selectedIndex() const override;
-    void selectEntry(int index); // as the user would, running ListBox1Click
+    void selectEntry(int index) override; // as the user would, running ListBox1Click
     static QString deleteQuestion(std::string_view title);
     // The bytes of the text typed into the add editor, as they will be stored.
-    const std::string& addEditorBytes() const { return m_addBytes; }
+    const std::string& addEditorBytes() const;
     // The add editor shows these bytes (recovered text); not an edit.
     void setAddEditorBytes(std::string bytes);
     // Changes the program makes to an editor run under a ProgramChange on this depth
     // (find's bold runs, the word-wrap switch): they are never edits.
-    ProgramChange::Depth& programChanges() { return m_programChanges; }
+    ProgramChange::Depth& programChanges() override { return m_programChanges; }
 
-    // ---- clipboard and word wrap (editing/EditCommands.cpp) ----
+    // ---- clipboard and word wrap (editing/EditCommands) ----
     // The editor the clipboard commands act on: REdit2 while it is shown, else REdit.
     QPlainTextEdit* targetEditor() const;
     static bool clipboardHasText();
@@ -167,7 +166,7 @@ public:
     void M_AngOpenClick();
     void M_AngSaveClick();
 
-    // ---- find (search/FindCommands.cpp) ----
+    // ---- find (search/FindCommands) ----
     void M_FindStartClick();
     // One search step: from FindIndex on, the first entry that holds the find text.
     void FindDialog1Find();
@@ -192,7 +191,6 @@ public:
     QPlainTextEdit* REdit3 = nullptr;
     QPlainTextEdit* REdit = nullptr;
     QPlainTextEdit* REdit2 = nullptr;
-    FindDialog* FindDialog1 = nullptr; // made when first shown; lives with the window
 
     QMenu* M_File = nullptr;
     QAction* M_New = nullptr;
@@ -286,14 +284,19 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<HistoryCommands> m_history;
     std::unique_ptr<ScrambleCommands> m_scramble;
+    std::unique_ptr<EntryCommands> m_entries; // made with the editors
+    std::unique_ptr<EditCommands> m_edit;
+    std::unique_ptr<FindCommands> m_find;
+    std::unique_ptr<ViewCommands> m_view;
 
 public:
     // ---- window state ----
     QString BarTitleMode;
     Mode EditMode = Mode::Browse;
-    int FindIndex = 0;
     std::array<QAction*, 10> HistMenus{};
-    QString& FileName; // the file commands' own
+    QString& FileName;        // the file commands' own
+    int& FindIndex;           // the find commands' own
+    FindDialog*& FindDialog1; // theirs too: made when first shown; lives with the window
     UiServices::FileDialogState OpenDialog1;
     UiServices::FileDialogState SaveDialog1;
 
@@ -315,14 +318,9 @@ private:
     void buildStatusBar();
     void runShortcut(const CommandTable::Command& command);
     bool isCommandShortcut(const QKeyEvent* key) const;
-    // REdit shows entry `index`, or nothing (-1).
-    void showInBrowseEditor(int index);
-    void clearBrowseEditor() override { showInBrowseEditor(-1); }
+    void clearBrowseEditor() override;
     // REdit2 and the bytes typed there are emptied.
     void clearAddEditor() override;
-    void addEditorChange(int position, int removed, int added);
-    // REdit's text stops being an entry's: what changes there is stored nowhere.
-    void detachBrowseEditor();
     bool typedButNotStored() const override;
     // Start-up with a file: reads it, or leaves an empty document in add mode that is
     // saved to it.
@@ -355,6 +353,7 @@ private:
     UiServices::FileDialogState& openDialog() override { return OpenDialog1; }
     UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
     void documentMatchesFile(Shown shown) override;
+    QAbstractItemView* entryList() override;
 
 public:
     void setStatusText(int panel, const QString& text) override;
@@ -371,18 +370,9 @@ private:
     std::array<QLabel*, 4> m_panels{};
     QWidget* m_panelStrip = nullptr;
     CommandSpy m_commandSpy;
-    bool m_selecting = false; // the program itself moves the selection
-    bool m_stayOnTop = false;
     ProgramChange::Depth m_programChanges;
-    std::unique_ptr<EditorText> m_browseText;
-    std::unique_ptr<EditorText> m_addText;
-    int m_shownEntry = -1;                               // the entry REdit shows, -1: none
-    EditorPart::Fit m_shownFit = EditorPart::Fit::Whole; // how much of it REdit shows ...
-    std::string m_shownPart;                             // ... and the part, when not the whole
-    ByteText m_detachedBytes; // what REdit shows when no entry is selected
-    QString m_startupFile;    // read once the window is on screen
+    QString m_startupFile; // read once the window is on screen
     bool m_startupScheduled = false;
-    std::string m_addBytes; // what REdit2 shows
     std::unique_ptr<RecoveryWindow> m_recoveryWindow;
     std::unique_ptr<RecoveryCommands> m_recovery;
 };

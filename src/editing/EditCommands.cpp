@@ -1,7 +1,9 @@
 // The clipboard commands and word wrap of the two entry editors.
-#include "app/UMain.h"
+#include "editing/EditCommands.h"
 
 #include "gui/BusyCursor.h"
+#include "gui/MainWindowInterface.h"
+#include "gui/ProgramChange.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -11,49 +13,49 @@
 
 #include <vector>
 
-QPlainTextEdit* TMainFm::targetEditor() const {
+QPlainTextEdit* EditCommands::targetEditor() const {
     // The add editor's own visibility, not the window's: a minimised window still has
     // a target.
-    return REdit2->isHidden() ? REdit : REdit2;
+    QPlainTextEdit* const REdit2 = m_window.addEditor();
+    return REdit2->isHidden() ? m_window.browseEditor() : REdit2;
 }
 
-bool TMainFm::clipboardHasText() {
+bool EditCommands::clipboardHasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText();
 }
 
-void TMainFm::M_EditClick() {
-    applyEnabledRules(CommandTable::Refresh::EditMenu);
-}
-
 // Each command leaves a read-only editor alone, as the editor's own keys do, and its
 // changes reach the entry's bytes through the editor's change report like typing.
-void TMainFm::M_CutClick() {
+void EditCommands::cut() {
     targetEditor()->cut();
 }
 
-void TMainFm::M_CopyClick() {
+void EditCommands::copy() {
     targetEditor()->copy();
 }
 
 // The editor takes the clipboard's plain text only; what code page 932 cannot hold
 // shows as "?" at once, as when typed.
-void TMainFm::M_PasteClick() {
+void EditCommands::paste() {
     targetEditor()->paste();
 }
 
-void TMainFm::M_SellectAllClick() {
+void EditCommands::selectAll() {
     targetEditor()->selectAll();
 }
 
-void TMainFm::M_WordwrapClick() {
+void EditCommands::switchWordWrap() {
+    QPlainTextEdit* const REdit = m_window.browseEditor();
+    QPlainTextEdit* const REdit2 = m_window.addEditor();
+    QPlainTextEdit* const REdit3 = m_controls.underEditor;
     const BusyCursor busy;
     // The hidden editor lies beneath the other two: while they change, it is what
     // shows through.
     REdit3->show();
     // REdit's flag decides, not the check mark, which the menu may already have turned.
     const bool wrap = REdit->lineWrapMode() == QPlainTextEdit::NoWrap;
-    M_Wordwrap->setChecked(wrap);
+    m_controls.wrapItem->setChecked(wrap);
     const Qt::ScrollBarPolicy horizontal = wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     const QPlainTextEdit::LineWrapMode mode =
         wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
@@ -63,7 +65,7 @@ void TMainFm::M_WordwrapClick() {
     if (!REdit2->isHidden())
         editors.push_back(REdit2);
     {
-        const ProgramChange change(m_programChanges);
+        const ProgramChange change(m_window.programChanges());
         for (QPlainTextEdit* editor : editors)
             editor->setUpdatesEnabled(false);
         for (QPlainTextEdit* editor : editors) {

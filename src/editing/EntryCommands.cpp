@@ -1,22 +1,29 @@
 // The two modes and the entry commands of the main window.
-#include "app/UMain.h"
+#include "editing/EntryCommands.h"
 
+#include "document/MemoDocument.h"
 #include "editing/ByteTextBytes.h"
 #include "editing/CountChars.h"
 #include "editing/EditorText.h"
 #include "editing/EntryBytes.h"
 #include "editing/LineWrap.h"
 #include "editing/StringBytes.h"
-#include "editing/TitleListModel.h"
-#include "editing/TitleListView.h"
+#include "gui/MainWindowInterface.h"
 #include "gui/QtText.h"
+#include "gui/UiServices.h"
 #include "platform/ShiftJis.h"
 #include "platform/ShiftJisBytes.h"
 
-#include <QAction>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QToolButton>
+#include <QTextCursor>
+#include <QTextOption>
+
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -47,44 +54,58 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+using Mode = MainWindowInterface::Mode;
+
 } // namespace
 
-int TMainFm::selectedIndex() const {
-    const QModelIndexList rows = ListBox1->selectionModel()->selectedRows();
+EntryCommands::EntryCommands(MainWindowInterface& window)
+    : m_window(window), m_document(window.document()), m_ui(window.uiServices()),
+      // Every change of an editor's text goes into the bytes it shows.
+      m_browseText(std::make_unique<EditorText>(window.browseEditor(), window.programChanges())),
+      m_addText(std::make_unique<EditorText>(window.addEditor(), window.programChanges())) {}
+
+EntryCommands::~EntryCommands() = default;
+
+int EntryCommands::selectedIndex() const {
+    const QModelIndexList rows = m_window.entryList()->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TMainFm::changeEntries(const std::function<void()>& change) {
+void EntryCommands::changeEntries(const std::function<void()>& change) {
+    QAbstractItemView* const list = m_window.entryList();
     struct Restore {
-        TMainFm* window;
+        QAbstractItemView* list;
+        bool& selecting;
         bool was;
         ~Restore() {
-            window->ListBox1->selectionModel()->clear();
-            window->m_selecting = was;
+            list->selectionModel()->clear();
+            selecting = was;
         }
-    } restore{this, m_selecting};
+    } restore{list, m_selecting, m_selecting};
     m_selecting = true;
     // The selection goes first, while the list's layout still holds: the list lays
     // itself out again after the change, and that costs more with indexes kept.
-    ListBox1->selectionModel()->clear();
+    list->selectionModel()->clear();
     // The entry REdit shows may go or move; until one is shown again, the editor's text
     // is its own.
     detachBrowseEditor();
     change();
     // Laid out again now, while the list keeps no index of a row: a layout goes over
     // every row, and each costs more for every index kept.
-    ListBox1->doItemsLayout();
+    list->doItemsLayout();
 }
 
-void TMainFm::selectEntry(int index) {
+void EntryCommands::selectEntry(int index) {
+    QAbstractItemView* const list = m_window.entryList();
     m_selecting = true;
-    ListBox1->selectionModel()->setCurrentIndex(m_model->index(index, 0),
-                                                QItemSelectionModel::ClearAndSelect);
+    list->selectionModel()->setCurrentIndex(list->model()->index(index, 0),
+                                            QItemSelectionModel::ClearAndSelect);
     m_selecting = false;
-    ListBox1Click();
+    listClick();
 }
 
-void TMainFm::showInBrowseEditor(int index) {
+void EntryCommands::showInBrowseEditor(int index) {
+    QPlainTextEdit* const REdit = m_window.browseEditor();
     // Showing is not editing: the entry's bytes stay as they are.
     m_shownEntry = index;
     m_detachedBytes = ByteText();
@@ -108,11 +129,11 @@ void TMainFm::showInBrowseEditor(int index) {
     m_browseText->show(shown);
 }
 
-bool TMainFm::browseEditorShowsPart() const {
+bool EntryCommands::browseEditorShowsPart() const {
     return m_shownFit != EditorPart::Fit::Whole;
 }
 
-QString TMainFm::shownPartMessage(EditorPart::Fit fit) {
+QString EntryCommands::shownPartMessage(EditorPart::Fit fit) {
     const QString why =
         fit == EditorPart::Fit::TooLarge
             ? QStringLiteral("この項目は大きすぎる (%1 MB を超える) ため、編集できません。")
@@ -123,57 +144,46 @@ QString TMainFm::shownPartMessage(EditorPart::Fit fit) {
                                 "項目の内容はそのまま保たれ、保存してもそのまま書き込まれます。");
 }
 
-void TMainFm::clearAddEditor() {
+void EntryCommands::clearAddEditor() {
     m_addBytes.clear();
     m_addText->show({});
 }
 
-void TMainFm::setAddEditorBytes(std::string bytes) {
+void EntryCommands::setAddEditorBytes(std::string bytes) {
     m_addBytes = std::move(bytes);
     m_addText->show(m_addBytes);
 }
 
-void TMainFm::addEditorChange(int position, int removed, int added) {
+void EntryCommands::addEditorChange(int position, int removed, int added) {
     StringBytes target(m_addBytes);
     m_addText->apply(target, position, removed, added);
 }
 
-void TMainFm::UpdateModeControls() {
-    const bool browse = EditMode == Mode::Browse;
-    const bool selected = selectedIndex() >= 0;
-    applyEnabledRules(CommandTable::Refresh::Mode);
-    REdit->setVisible(browse);
-    REdit2->setVisible(!browse);
-    ListBox1->setEnabled(browse);
-    // Typing with no entry selected would be stored nowhere, and into a part of an
-    // entry it would not be the entry's text.
-    REdit->setReadOnly(!selected || browseEditorShowsPart());
-}
-
-void TMainFm::ListBox1Click() {
+void EntryCommands::listClick() {
     const int index = selectedIndex();
     if (index >= 0)
         showInBrowseEditor(index);
-    setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
+    m_window.setStatusText(1,
+                           QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
     const std::string_view shown =
         m_shownEntry >= 0
             ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
             : std::string_view(m_detachedBytes);
-    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
-                         QStringLiteral(" 文字"));
-    UpdateModeControls();
+    m_window.setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
+                                  QStringLiteral(" 文字"));
+    updateModeControls();
     if (index >= 0 && browseEditorShowsPart())
-        m_ui.showMessage(this, shownPartMessage(m_shownFit));
+        m_ui.showMessage(m_window.dialogParent(), shownPartMessage(m_shownFit));
 }
 
-void TMainFm::detachBrowseEditor() {
+void EntryCommands::detachBrowseEditor() {
     // The editor goes on showing the same bytes, held without a copy.
     if (m_shownEntry >= 0 && static_cast<std::size_t>(m_shownEntry) < m_document.entryCount())
         m_detachedBytes = m_document.keptBody(static_cast<std::size_t>(m_shownEntry));
     m_shownEntry = -1;
 }
 
-void TMainFm::REditChange(int position, int removed, int added) {
+void EntryCommands::browseEditorChange(int position, int removed, int added) {
     // A part shown read-only is not the entry's text: nothing of it is stored.
     if (browseEditorShowsPart())
         return;
@@ -189,14 +199,14 @@ void TMainFm::REditChange(int position, int removed, int added) {
     }
 }
 
-void TMainFm::M_ListNewClick() {
-    EditMode = Mode::Add;
-    UpdateModeControls();
-    setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
-    REdit2->setFocus();
+void EntryCommands::startAdding() {
+    m_window.setMode(Mode::Add);
+    m_window.setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
+    m_window.addEditor()->setFocus();
 }
 
-void TMainFm::M_ListAddClick() {
+void EntryCommands::storeTyped() {
+    QPlainTextEdit* const REdit = m_window.browseEditor();
     // The typed lines become new entries after the current ones; the entries keep
     // their edits and FileLines stays the document as last read or written.
     const std::vector<std::string> lines = splitLines(m_addBytes);
@@ -210,10 +220,9 @@ void TMainFm::M_ListAddClick() {
     if (m_document.entryCount() > 0) {
         selectEntry(static_cast<int>(m_document.entryCount()) - 1);
     } else {
-        ListBox1Click();
+        listClick();
     }
-    EditMode = Mode::Browse;
-    UpdateModeControls();
+    m_window.setMode(Mode::Browse);
     // Typing goes on where it can be seen: at the end of the new entry, or in the list.
     if (selectedIndex() >= 0) {
         REdit->moveCursor(QTextCursor::End);
@@ -222,53 +231,57 @@ void TMainFm::M_ListAddClick() {
             REdit->moveCursor(QTextCursor::PreviousCharacter);
         REdit->setFocus();
     } else
-        ListBox1->setFocus();
+        m_window.entryList()->setFocus();
 }
 
-void TMainFm::M_ListCancelClick() {
+void EntryCommands::cancelAdding() {
     clearAddEditor();
-    EditMode = Mode::Browse;
-    UpdateModeControls();
+    m_window.setMode(Mode::Browse);
     showSelectionStatus();
     // The hidden add editor keeps no focus.
-    ListBox1->setFocus();
+    m_window.entryList()->setFocus();
 }
 
-QString TMainFm::deleteQuestion(std::string_view title) {
+QString EntryCommands::deleteQuestion(std::string_view title) {
     // At most 20 bytes, never half a double-byte character.
     return QStringLiteral("「") + fromCp932(ShiftJisBytes::prefix(title, 20)) +
            QStringLiteral("・・・」を削除します。");
 }
 
-void TMainFm::M_ListDelClick() {
+void EntryCommands::deleteSelected() {
     const int index = selectedIndex();
     if (index < 0)
         return;
     const QString question =
         deleteQuestion(m_document.entry(static_cast<std::size_t>(index)).Title);
-    if (m_ui.messageBox(this, question, UiServices::MessageType::Information,
+    if (m_ui.messageBox(m_window.dialogParent(), question, UiServices::MessageType::Information,
                         UiServices::Buttons::YesNo) != UiServices::Answer::Yes)
         return;
-    clearBrowseEditor();
+    showInBrowseEditor(-1);
     changeEntries([&] { m_document.removeEntry(static_cast<std::size_t>(index)); });
-    M_ListClick();
+    listMenuOpens();
     showSelectionStatus();
 }
 
-void TMainFm::M_ListClick() {
-    UpdateModeControls();
+void EntryCommands::listMenuOpens() {
+    updateModeControls();
 }
 
-void TMainFm::showSelectionStatus() {
+void EntryCommands::updateModeControls() {
+    m_window.setMode(m_window.mode());
+}
+
+void EntryCommands::showSelectionStatus() {
     const int index = selectedIndex();
-    setStatusText(1, QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
-    if (EditMode == Mode::Add)
-        setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
+    m_window.setStatusText(1,
+                           QStringLiteral("%1 / %2").arg(index + 1).arg(m_document.entryCount()));
+    if (m_window.mode() == Mode::Add)
+        m_window.setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
     else if (index >= 0 && m_shownEntry == index)
-        setStatusText(2, QStringLiteral("文字数 ") +
-                             groupedNumber(CountChars(
-                                 m_document.entry(static_cast<std::size_t>(index)).Body)) +
-                             QStringLiteral(" 文字"));
+        m_window.setStatusText(2, QStringLiteral("文字数 ") +
+                                      groupedNumber(CountChars(
+                                          m_document.entry(static_cast<std::size_t>(index)).Body)) +
+                                      QStringLiteral(" 文字"));
     else
-        setStatusText(2, QString());
+        m_window.setStatusText(2, QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/ProgramChange.h"
 #include "gui/UiServices.h"
 #include "platform/FileIo.h"
 
@@ -9,6 +10,7 @@
 
 class IoError;
 class MemoDocument;
+class QAbstractItemView;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -75,6 +77,18 @@ public:
     // The document now matches its file as read or written (or is new): the recovery
     // journal starts afresh, and after a read one left behind is offered.
     virtual void documentMatchesFile(Shown shown) = 0;
+
+    // ---- what the entry, clipboard, find and view commands ask of the window ----
+    // The title list; its selection is the selected entry.
+    virtual QAbstractItemView* entryList() = 0;
+    // Selects entry `index` as the user would: it is shown, with its position and count.
+    virtual void selectEntry(int index) = 0;
+    // Changes the program makes to an editor (showing an entry, bold hits, the wrap
+    // switch) run under a ProgramChange on this depth: they are never edits.
+    virtual ProgramChange::Depth& programChanges() = 0;
+    // Runs a step that no command control started (a modeless dialog's button) inside
+    // the one guard: errors go to the error box.
+    virtual void runGuarded(const std::function<void()>& step) = 0;
 
 protected:
     ~MainWindowInterface() = default;

@@ -1,14 +1,22 @@
 // Find and find next across the entries.
-#include "app/UMain.h"
+#include "search/FindCommands.h"
 
 #include "config/FontSettings.h"
 #include "config/SettingsKeys.h"
+#include "document/MemoDocument.h"
+#include "gui/MainFmOptions.h"
+#include "gui/MainWindowInterface.h"
+#include "gui/ProgramChange.h"
 #include "gui/QtText.h"
+#include "gui/UiServices.h"
 #include "gui/WorkFeedback.h"
 #include "platform/IniFile.h"
 #include "search/ByteSearch.h"
 #include "search/FindDialog.h"
 
+#include <QColor>
+#include <QFont>
+#include <QObject>
 #include <QPalette>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -17,9 +25,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -120,94 +132,98 @@ QColor storedColor(int value) {
 
 } // namespace
 
-void TMainFm::M_FindStartClick() {
-    if (!FindDialog1) {
-        FindDialog1 = new FindDialog(this);
-        connect(FindDialog1, &FindDialog::find, this,
-                [this] { runGuarded([this] { FindDialog1Find(); }); });
+void FindCommands::start() {
+    if (!m_dialog) {
+        m_dialog = new FindDialog(m_window.dialogParent());
+        QObject::connect(m_dialog, &FindDialog::find, m_dialog,
+                         [this] { m_window.runGuarded([this] { find(); }); });
     }
-    FindDialog1->showOrRaise();
-    FindIndex = 0;
+    m_dialog->showOrRaise();
+    m_index = 0;
 }
 
-void TMainFm::M_FindNextClick() {
-    if (FindIndex > 0)
-        FindDialog1Find();
+void FindCommands::findNext() {
+    if (m_index > 0)
+        find();
 }
 
-void TMainFm::FindDialog1Find() {
-    const QString typed = FindDialog1 ? FindDialog1->findText() : QString();
-    const std::string needle = FindDialog1 ? FindDialog1->findBytes() : std::string();
-    const bool matchCase = FindDialog1 && FindDialog1->matchCase();
-    const bool dialogShown = FindDialog1 && FindDialog1->isVisible();
+void FindCommands::find() {
+    QPlainTextEdit* const editor = m_window.browseEditor();
+    MemoDocument& document = m_window.document();
+    UiServices& ui = m_window.uiServices();
+    QWidget* const window = m_window.dialogParent();
+    const QString typed = m_dialog ? m_dialog->findText() : QString();
+    const std::string needle = m_dialog ? m_dialog->findBytes() : std::string();
+    const bool matchCase = m_dialog && m_dialog->matchCase();
+    const bool dialogShown = m_dialog && m_dialog->isVisible();
     const QString notFound = QStringLiteral("「") + typed + QStringLiteral("」は見つかりません。");
 
-    const IniFile settings(m_options.settingsFile);
+    const IniFile settings(m_window.options().settingsFile);
     {
-        QPalette palette = REdit->palette();
+        QPalette palette = editor->palette();
         palette.setColor(QPalette::Text, storedColor(settings.readInteger(
                                              Keys::Font::section, Keys::Font::memoFontColor,
                                              Keys::Font::fontColorDefault)));
-        REdit->setPalette(palette);
+        editor->setPalette(palette);
     }
 
-    if (!m_document.hasFileLines()) {
+    if (!document.hasFileLines()) {
         if (dialogShown)
-            FindDialog1->hide();
-        m_ui.showMessage(this, notFound);
-        FindIndex = 0;
+            m_dialog->hide();
+        ui.showMessage(window, notFound);
+        m_index = 0;
         return;
     }
 
-    const std::size_t count = m_document.entryCount();
-    const std::size_t start = FindIndex > 0 ? static_cast<std::size_t>(FindIndex) : 0;
+    const std::size_t count = document.entryCount();
+    const std::size_t start = m_index > 0 ? static_cast<std::size_t>(m_index) : 0;
     const ByteSearch search(needle, matchCase);
     std::optional<std::size_t> hit;
     {
         // A search over many entries tells how far it has come, every so many entries.
-        WorkFeedback feedback(statusPanel(0), QStringLiteral("検索中"));
+        WorkFeedback feedback(m_window.statusPanel(0), QStringLiteral("検索中"));
         hit = search.firstEntry(start, count, [&](std::size_t i) -> std::string_view {
             if ((i & 0xFFF) == 0)
                 feedback.progress(i - start, count - start);
-            return m_document.entry(i).Body;
+            return document.entry(i).Body;
         });
     }
 
-    // Each entry passed over sets REdit's default style from the settings; the setting
+    // Each entry passed over sets the editor's default style from the settings; the setting
     // is read once for all of them, as nothing between two of them can change it.
     if (start < (hit ? *hit : count)) {
         const auto style = FontSettings::style(settings.readString(
             Keys::Font::section, Keys::Font::memoStyle, Keys::Font::styleDefault));
         if (style) {
-            QFont font = REdit->font();
+            QFont font = editor->font();
             font.setBold(style->bold);
             font.setItalic(style->italic);
             font.setUnderline(false);
             font.setStrikeOut(false);
-            REdit->setFont(font);
+            editor->setFont(font);
         }
     }
 
     if (!hit) {
         // Over the dialog when the step came from there; the dialog stays open.
-        m_ui.showMessage(dialogShown ? static_cast<QWidget*>(FindDialog1) : this, notFound);
-        FindIndex = 0;
+        ui.showMessage(dialogShown ? static_cast<QWidget*>(m_dialog) : window, notFound);
+        m_index = 0;
         return;
     }
 
     const int index = static_cast<int>(*hit);
-    selectEntry(index);
-    markOccurrences(REdit, fromCp932(needle), m_programChanges);
+    m_window.selectEntry(index);
+    markOccurrences(editor, fromCp932(needle), m_window.programChanges());
     {
-        QTextCursor caret = REdit->textCursor();
+        QTextCursor caret = editor->textCursor();
         caret.setPosition(0);
-        REdit->setTextCursor(caret);
+        editor->setTextCursor(caret);
     }
-    if (FindDialog1 && FindDialog1->isVisible()) {
-        FindDialog1->hide();
+    if (m_dialog && m_dialog->isVisible()) {
+        m_dialog->hide();
         // The keys go back to the window that shows the hit (F3 goes on from there); not
         // every platform hands the activation back when a dialog goes.
-        activateWindow();
+        window->activateWindow();
     }
-    FindIndex = index + 1;
+    m_index = index + 1;
 }

@@ -7,6 +7,7 @@
 #include "support/FakeUiServices.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -64,11 +65,17 @@ public:
     UiServices::FileDialogState& openDialog() override { return openState; }
     UiServices::FileDialogState& saveDialog() override { return saveState; }
     void documentMatchesFile(Shown) override {}
+    QAbstractItemView* entryList() override { return &list; }
+    void selectEntry(int index) override { steps.push_back("select " + std::to_string(index)); }
+    ProgramChange::Depth& programChanges() override { return changes; }
+    void runGuarded(const std::function<void()>& step) override { step(); }
 
     QWidget widget;
     mutable QLabel panel;
     QPlainTextEdit browse;
     QPlainTextEdit add;
+    QListView list;
+    ProgramChange::Depth changes;
     FakeUiServices ui;
     MainFmOptions opts;
     MemoDocument doc;
