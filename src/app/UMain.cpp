@@ -876,7 +876,7 @@ bool TMainFm::FormClose() {
     return true;
 }
 
-QAbstractItemView* TMainFm::entryList() {
+QAbstractItemView* TMainFm::titleList() {
     return ListBox1;
 }
 

@@ -353,7 +353,7 @@ private:
     UiServices::FileDialogState& openDialog() override { return OpenDialog1; }
     UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
     void documentMatchesFile(Shown shown) override;
-    QAbstractItemView* entryList() override;
+    QAbstractItemView* titleList() override;
 
 public:
     void setStatusText(int panel, const QString& text) override;

@@ -67,12 +67,12 @@ EntryCommands::EntryCommands(MainWindowInterface& window)
 EntryCommands::~EntryCommands() = default;
 
 int EntryCommands::selectedIndex() const {
-    const QModelIndexList rows = m_window.entryList()->selectionModel()->selectedRows();
+    const QModelIndexList rows = m_window.titleList()->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void EntryCommands::changeEntries(const std::function<void()>& change) {
-    QAbstractItemView* const list = m_window.entryList();
+    QAbstractItemView* const list = m_window.titleList();
     struct Restore {
         QAbstractItemView* list;
         bool& selecting;
@@ -96,7 +96,7 @@ void EntryCommands::changeEntries(const std::function<void()>& change) {
 }
 
 void EntryCommands::selectEntry(int index) {
-    QAbstractItemView* const list = m_window.entryList();
+    QAbstractItemView* const list = m_window.titleList();
     m_selecting = true;
     list->selectionModel()->setCurrentIndex(list->model()->index(index, 0),
                                             QItemSelectionModel::ClearAndSelect);
@@ -231,7 +231,7 @@ void EntryCommands::storeTyped() {
             REdit->moveCursor(QTextCursor::PreviousCharacter);
         REdit->setFocus();
     } else
-        m_window.entryList()->setFocus();
+        m_window.titleList()->setFocus();
 }
 
 void EntryCommands::cancelAdding() {
@@ -239,7 +239,7 @@ void EntryCommands::cancelAdding() {
     m_window.setMode(Mode::Browse);
     showSelectionStatus();
     // The hidden add editor keeps no focus.
-    m_window.entryList()->setFocus();
+    m_window.titleList()->setFocus();
 }
 
 QString EntryCommands::deleteQuestion(std::string_view title) {

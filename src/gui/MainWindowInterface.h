@@ -80,7 +80,7 @@ public:
 
     // ---- what the entry, clipboard, find and view commands ask of the window ----
     // The title list; its selection is the selected entry.
-    virtual QAbstractItemView* entryList() = 0;
+    virtual QAbstractItemView* titleList() = 0;
     // Selects entry `index` as the user would: it is shown, with its position and count.
     virtual void selectEntry(int index) = 0;
     // Changes the program makes to an editor (showing an entry, bold hits, the wrap
