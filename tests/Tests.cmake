@@ -16,8 +16,6 @@ target_compile_definitions(folimar_core_tests PRIVATE
 folimar_warnings(folimar_core_tests)
 # Tests need no more optimisation than a debugger's; -O0 compiles them much faster.
 target_compile_options(folimar_core_tests PRIVATE $<$<CONFIG:Release>:-O0>)
-target_precompile_headers(folimar_core_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string>
-    <vector> <filesystem>)
 gtest_discover_tests(folimar_core_tests DISCOVERY_TIMEOUT 60)
 
 if(FOLIMAR_GUI_TEST_SOURCES)
@@ -29,8 +27,6 @@ if(FOLIMAR_GUI_TEST_SOURCES)
         FOLIMAR_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
     folimar_warnings(folimar_gui_tests)
     target_compile_options(folimar_gui_tests PRIVATE $<$<CONFIG:Release>:-O0>)
-    target_precompile_headers(folimar_gui_tests PRIVATE <QtWidgets/QtWidgets> <QtTest/QtTest>
-        <gtest/gtest.h>)
     gtest_discover_tests(folimar_gui_tests DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

@@ -10,6 +10,13 @@
 
 namespace {
 
+using Kind = EntriesChange::Kind;
+
+EntriesChange notice(Kind kind, std::size_t index = 0, std::size_t count = 0,
+                     std::size_t offset = 0, std::string_view bytes = {}) {
+    return {kind, index, count, offset, bytes};
+}
+
 constexpr char kCrLf[] = "\r\n";
 
 bool endsInLineEnd(std::string_view text) {
@@ -21,24 +28,44 @@ bool endsInLineEnd(std::string_view text) {
 MemoDocument::MemoDocument() = default;
 MemoDocument::~MemoDocument() = default;
 
+void MemoDocument::tell(const EntriesChange& change) const {
+    switch (change.kind) {
+    case Kind::AboutToReset:
+    case Kind::AboutToRemove:
+    case Kind::AboutToAppend:
+    case Kind::AboutToSetBody:
+    case Kind::AboutToSplice:
+        if (m_journal)
+            m_journal(change);
+        if (m_view)
+            m_view(change);
+        return;
+    case Kind::Reset:
+    case Kind::Removed:
+    case Kind::Appended:
+    case Kind::BodyChanged:
+        if (m_view)
+            m_view(change);
+        if (m_journal)
+            m_journal(change);
+        return;
+    }
+}
+
 void MemoDocument::setBody(std::size_t index, std::string body) {
-    if (m_listener)
-        m_listener->bodyAboutToBeSet(index, body);
+    tell(notice(Kind::AboutToSetBody, index, 0, 0, body));
     m_entries[m_order[index]].Body = ByteText(std::move(body));
     m_parsedBeforeCrLf[m_order[index]] = false;
-    if (m_observer)
-        m_observer->entryChanged(index);
+    tell(notice(Kind::BodyChanged, index));
 }
 
 void MemoDocument::replaceInBody(std::size_t index, std::size_t offset, std::size_t count,
                                  std::string_view bytes) {
-    if (m_listener)
-        m_listener->bodyAboutToBeSpliced(index, offset, count, bytes);
+    tell(notice(Kind::AboutToSplice, index, count, offset, bytes));
     // The first edit gives the body bytes of its own; the title stays where it is.
     m_entries[m_order[index]].Body.replace(offset, count, bytes);
     m_parsedBeforeCrLf[m_order[index]] = false;
-    if (m_observer)
-        m_observer->entryChanged(index);
+    tell(notice(Kind::BodyChanged, index));
 }
 
 ByteText MemoDocument::keptBody(std::size_t index) const {
@@ -53,29 +80,21 @@ ByteText MemoDocument::keptBody(std::size_t index) const {
 }
 
 void MemoDocument::removeEntry(std::size_t index) {
-    if (m_listener)
-        m_listener->entryAboutToBeRemoved(index);
-    if (m_observer)
-        m_observer->entryAboutToBeRemoved(index);
+    tell(notice(Kind::AboutToRemove, index, 1));
     m_entries[m_order[index]] = TData();
     m_parsedBeforeCrLf[m_order[index]] = false;
     m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(index));
-    if (m_observer)
-        m_observer->entryRemoved(index);
+    tell(notice(Kind::Removed, index, 1));
 }
 
 // A reset is announced even when there was nothing to clear, as ParseDocument does.
 void MemoDocument::clearEntries() {
-    if (m_observer)
-        m_observer->entriesAboutToBeReset();
+    tell(notice(Kind::AboutToReset));
     m_entries.clear();
     m_order.clear();
     m_parsedBeforeCrLf.clear();
     m_blocks.clear();
-    if (m_observer)
-        m_observer->entriesReset();
-    if (m_listener)
-        m_listener->entriesReset();
+    tell(notice(Kind::Reset));
 }
 
 std::size_t MemoDocument::appendEntries(const std::vector<std::string>& lines) {
@@ -121,31 +140,23 @@ std::size_t MemoDocument::appendEntries(const std::vector<std::string>& lines) {
 
     const std::size_t first = m_order.size();
     const std::size_t count = added.size();
-    if (m_observer)
-        m_observer->entriesAboutToBeAppended(first, count);
+    tell(notice(Kind::AboutToAppend, first, count));
     for (TData& entry : added) {
         m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
         m_entries.push_back(std::move(entry));
         m_parsedBeforeCrLf.push_back(false);
     }
-    if (m_observer)
-        m_observer->entriesAppended();
-    if (m_listener)
-        m_listener->entriesAppended(first);
+    tell(notice(Kind::Appended, first, count));
     return count;
 }
 
 void MemoDocument::appendEntry(std::string title, std::string body) {
     const std::size_t first = m_order.size();
-    if (m_observer)
-        m_observer->entriesAboutToBeAppended(first, 1);
+    tell(notice(Kind::AboutToAppend, first, 1));
     m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
     m_entries.push_back({ByteText(std::move(title)), ByteText(std::move(body))});
     m_parsedBeforeCrLf.push_back(false);
-    if (m_observer)
-        m_observer->entriesAppended();
-    if (m_listener)
-        m_listener->entriesAppended(first);
+    tell(notice(Kind::Appended, first, 1));
 }
 
 void MemoDocument::createFileLinesIfAbsent() {
@@ -214,8 +225,7 @@ FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const P
 }
 
 void MemoDocument::ParseDocument() {
-    if (m_observer)
-        m_observer->entriesAboutToBeReset();
+    tell(notice(Kind::AboutToReset));
     m_entries.clear();
     m_order.clear();
     m_parsedBeforeCrLf.clear();
@@ -249,10 +259,7 @@ void MemoDocument::ParseDocument() {
         }
     }
 
-    if (m_observer)
-        m_observer->entriesReset();
-    if (m_listener)
-        m_listener->entriesReset();
+    tell(notice(Kind::Reset));
 }
 
 std::string_view MemoDocument::lineEndToComplete(std::string_view body) {

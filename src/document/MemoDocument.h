@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/EntriesChange.h"
 #include "document/FileLines.h"
 #include "document/TData.h"
 #include "platform/FileIo.h"
@@ -12,52 +13,30 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The memo document: its entries in document order (owned here) and FileLines, the
 // document's lines as last read or written, which is the parser's input and the
-// baseline of the change check. It knows nothing of windows; a view registers an
-// observer and is told before and after the entries change.
+// baseline of the change check. It knows nothing of windows; a view and the recovery
+// journal register a listener and are told before and after the entries change.
 //
 // A file's bytes are read once, into a buffer that is never changed afterwards: FileLines
 // is that buffer, and every entry refers to its bytes in it until it is edited. Saving
 // writes the entries' bytes where they stand, and the written pieces become FileLines.
 class MemoDocument {
 public:
-    class Observer {
-    public:
-        virtual ~Observer() = default;
-        virtual void entriesAboutToBeReset() = 0;
-        virtual void entriesReset() = 0;
-        virtual void entryAboutToBeRemoved(std::size_t index) = 0;
-        virtual void entryRemoved(std::size_t index) = 0;
-        virtual void entriesAboutToBeAppended(std::size_t first, std::size_t count) = 0;
-        virtual void entriesAppended() = 0;
-        virtual void entryChanged(std::size_t index) = 0;
-    };
-
-    // Told of every change of the entries' bytes, before it is made, with the change
-    // itself: the recovery journal keeps them. (The Observer above is the view's.)
-    class ChangeListener {
-    public:
-        virtual ~ChangeListener() = default;
-        virtual void bodyAboutToBeSpliced(std::size_t index, std::size_t offset, std::size_t count,
-                                          std::string_view bytes) = 0;
-        virtual void bodyAboutToBeSet(std::size_t index, std::string_view body) = 0;
-        virtual void entryAboutToBeRemoved(std::size_t index) = 0;
-        // After the append: entries [first, entryCount()) are the new ones.
-        virtual void entriesAppended(std::size_t first) = 0;
-        // The entries were rebuilt or cleared.
-        virtual void entriesReset() = 0;
-    };
+    // Told of every change of the entries, before it is made and after. The journal
+    // keeps the changes themselves; the view follows the rows.
+    using Listener = std::function<void(const EntriesChange&)>;
 
     MemoDocument();
     ~MemoDocument();
     MemoDocument(const MemoDocument&) = delete;
     MemoDocument& operator=(const MemoDocument&) = delete;
 
-    void setObserver(Observer* observer) { m_observer = observer; }
-    void setChangeListener(ChangeListener* listener) { m_listener = listener; }
+    void setViewListener(Listener listener) { m_view = std::move(listener); }
+    void setJournalListener(Listener listener) { m_journal = std::move(listener); }
 
     // --- entries ---
     std::size_t entryCount() const { return m_order.size(); }
@@ -156,6 +135,10 @@ private:
     std::optional<FileLines> m_fileLines;
     KeptBytes m_trailer;
     std::string m_scrambledTrailer;
-    Observer* m_observer = nullptr;
-    ChangeListener* m_listener = nullptr;
+    // Told in this order, so that the journal's record of a change encloses whatever the
+    // view does about it: the journal first of what is about to change, last of what has.
+    void tell(const EntriesChange& change) const;
+
+    Listener m_view;
+    Listener m_journal;
 };

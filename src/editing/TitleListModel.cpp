@@ -5,11 +5,11 @@
 
 TitleListModel::TitleListModel(MemoDocument& document, QObject* parent)
     : QAbstractListModel(parent), m_document(document) {
-    m_document.setObserver(this);
+    m_document.setViewListener([this](const EntriesChange& change) { documentChanged(change); });
 }
 
 TitleListModel::~TitleListModel() {
-    m_document.setObserver(nullptr);
+    m_document.setViewListener({});
 }
 
 int TitleListModel::rowCount(const QModelIndex& parent) const {
@@ -41,26 +41,32 @@ QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void TitleListModel::entriesAboutToBeReset() {
-    beginResetModel();
+void TitleListModel::documentChanged(const EntriesChange& change) {
+    const auto first = static_cast<int>(change.index);
+    const auto last = static_cast<int>(change.index + change.count) - 1;
+    switch (change.kind) {
+    case EntriesChange::Kind::AboutToReset:
+        beginResetModel();
+        break;
+    case EntriesChange::Kind::Reset:
+        endResetModel();
+        break;
+    case EntriesChange::Kind::AboutToRemove:
+        beginRemoveRows(QModelIndex(), first, last);
+        break;
+    case EntriesChange::Kind::Removed:
+        endRemoveRows();
+        break;
+    case EntriesChange::Kind::AboutToAppend:
+        beginInsertRows(QModelIndex(), first, last);
+        break;
+    case EntriesChange::Kind::Appended:
+        endInsertRows();
+        break;
+    // The title never changes after an entry is built, so an edit repaints nothing.
+    case EntriesChange::Kind::AboutToSetBody:
+    case EntriesChange::Kind::AboutToSplice:
+    case EntriesChange::Kind::BodyChanged:
+        break;
+    }
 }
-void TitleListModel::entriesReset() {
-    endResetModel();
-}
-
-void TitleListModel::entryAboutToBeRemoved(std::size_t index) {
-    beginRemoveRows(QModelIndex(), static_cast<int>(index), static_cast<int>(index));
-}
-void TitleListModel::entryRemoved(std::size_t) {
-    endRemoveRows();
-}
-
-void TitleListModel::entriesAboutToBeAppended(std::size_t first, std::size_t count) {
-    beginInsertRows(QModelIndex(), static_cast<int>(first), static_cast<int>(first + count - 1));
-}
-void TitleListModel::entriesAppended() {
-    endInsertRows();
-}
-
-// The title never changes after an entry is built, so an edit repaints nothing.
-void TitleListModel::entryChanged(std::size_t) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/EntriesChange.h"
 #include "document/MemoDocument.h"
 
 #include <QAbstractListModel>
@@ -8,7 +9,7 @@
 // (which screen readers read); the delegate paints it. A title is given only as far as
 // a row can show it: one line of a file can be megabytes long, and laying it out whole
 // to paint a row took the window half a minute.
-class TitleListModel : public QAbstractListModel, private MemoDocument::Observer {
+class TitleListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     // Characters of a title given at most (a few screens' width).
@@ -23,13 +24,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    void entriesAboutToBeReset() override;
-    void entriesReset() override;
-    void entryAboutToBeRemoved(std::size_t index) override;
-    void entryRemoved(std::size_t index) override;
-    void entriesAboutToBeAppended(std::size_t first, std::size_t count) override;
-    void entriesAppended() override;
-    void entryChanged(std::size_t index) override;
+    // Turns the document's notices into the model's own.
+    void documentChanged(const EntriesChange& change);
 
     MemoDocument& m_document;
 };

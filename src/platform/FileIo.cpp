@@ -83,6 +83,14 @@ std::string backupName() {
     return randomName(kBackupSuffix);
 }
 
+WriteTarget writeTargetOf(const fs::path& path) {
+    WriteTarget where{FileIo::resolveWriteTarget(path), {}};
+    where.folder = where.target.parent_path();
+    if (where.folder.empty())
+        where.folder = ".";
+    return where;
+}
+
 void throwErrno(int error) {
     throw IoError::fromErrno(error);
 }

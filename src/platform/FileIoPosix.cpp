@@ -510,10 +510,9 @@ fs::path FileIo::backupFolder() {
 
 FileStamp FileIo::replaceAtomically(const fs::path& path, std::span<const std::string_view> pieces,
                                     const WriteProgress& progress) {
-    const fs::path target = resolveWriteTarget(path);
-    fs::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
+    const WriteTarget where = writeTargetOf(path);
+    const fs::path& target = where.target;
+    const fs::path& folder = where.folder;
 
     struct stat old{};
     bool hadOld = true;

@@ -33,6 +33,14 @@ const std::optional<std::filesystem::path>& backupFolderForTesting();
 std::string temporaryName();
 std::string backupName();
 
+// Where a replace of `path` writes: the file it really replaces (the last target of a
+// symlink chain) and the folder that takes the temporary file ("." for a bare name).
+struct WriteTarget {
+    std::filesystem::path target;
+    std::filesystem::path folder;
+};
+WriteTarget writeTargetOf(const std::filesystem::path& path);
+
 [[noreturn]] void throwErrno(int error);
 // The error of a failed save in place: the old text is back (`backup` empty), or it is in
 // `backup`.

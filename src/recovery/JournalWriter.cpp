@@ -16,13 +16,13 @@ JournalWriter::JournalWriter(MemoDocument& document, RecoveryFolder folder, Star
     : m_document(document), m_folder(std::move(folder)), m_starter(std::move(starter)),
       m_changed(std::move(changed)) {
     m_origins.reset(m_document.entryCount());
-    m_document.setChangeListener(this);
+    m_document.setJournalListener([this](const EntriesChange& change) { documentChanged(change); });
 }
 
 JournalWriter::~JournalWriter() {
     // The file stays: a program that ends without the document matching its file has
     // already been asked (or is ending against its will).
-    m_document.setChangeListener(nullptr);
+    m_document.setJournalListener({});
 }
 
 void JournalWriter::discard() {
@@ -103,6 +103,34 @@ void JournalWriter::firstChange(std::size_t index) {
     addRecord(Type::SetBody, payload);
 }
 
+void JournalWriter::documentChanged(const EntriesChange& change) {
+    switch (change.kind) {
+    case EntriesChange::Kind::AboutToSplice:
+        bodyAboutToBeSpliced(change.index, change.offset, change.count, change.bytes);
+        break;
+    case EntriesChange::Kind::AboutToSetBody:
+        bodyAboutToBeSet(change.index, change.bytes);
+        break;
+    case EntriesChange::Kind::AboutToRemove:
+        entryAboutToBeRemoved(change.index);
+        break;
+    case EntriesChange::Kind::Appended:
+        entriesAppended(change.index);
+        break;
+    case EntriesChange::Kind::Reset:
+        // The entries were read again or cleared: what the journal describes is gone (the
+        // command that did it has asked the user first).
+        discard();
+        break;
+    // The journal keeps what a change is; what came of it it reads from the document.
+    case EntriesChange::Kind::AboutToReset:
+    case EntriesChange::Kind::AboutToAppend:
+    case EntriesChange::Kind::Removed:
+    case EntriesChange::Kind::BodyChanged:
+        break;
+    }
+}
+
 void JournalWriter::bodyAboutToBeSpliced(std::size_t index, std::size_t offset, std::size_t count,
                                          std::string_view bytes) {
     startIfNeeded(m_document.entryCount());
@@ -159,12 +187,6 @@ void JournalWriter::entriesAppended(std::size_t first) {
         m_origins.of.push_back(EntryOrigins::appended);
     }
     m_changed(true);
-}
-
-void JournalWriter::entriesReset() {
-    // The entries were read again or cleared: what the journal describes is gone (the
-    // command that did it has asked the user first).
-    discard();
 }
 
 void JournalWriter::addTextChanged() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ByteText.h"
+#include "document/EntriesChange.h"
 #include "document/MemoDocument.h"
 #include "recovery/EntryOrigins.h"
 #include "recovery/JournalFile.h"
@@ -27,7 +28,7 @@
 // (whole up to wholeBodyLimit, else as the splices made in them, joined where typing ran
 // on), the stored ones and the add-mode text. The bound is twice that state, and at
 // least minBound.
-class JournalWriter : public MemoDocument::ChangeListener {
+class JournalWriter {
 public:
     struct Start {
         JournalFormat::Header header;
@@ -39,7 +40,7 @@ public:
     using Changed = std::function<void(bool urgent)>;
 
     JournalWriter(MemoDocument& document, RecoveryFolder folder, Starter starter, Changed changed);
-    ~JournalWriter() override;
+    ~JournalWriter();
 
     static constexpr std::size_t wholeBodyLimit = std::size_t{1} << 20;
     static constexpr std::size_t minBound = std::size_t{2} << 20;
@@ -56,7 +57,7 @@ public:
     bool compact(std::string_view addText);
 
     bool started() const { return m_started; }
-    const std::filesystem::path& file() const { return m_path; }
+    const std::filesystem::path& path() const { return m_path; }
     std::size_t fileSize() const { return m_file.size(); }
     std::size_t bound() const { return m_bound; }
     const EntryOrigins& origins() const { return m_origins; }
@@ -64,15 +65,14 @@ public:
     // Test seam: a smaller least bound, so that compaction is seen without megabytes.
     void setMinBoundForTesting(std::size_t bound) { m_minBound = m_bound = bound; }
 
-    // ChangeListener
-    void bodyAboutToBeSpliced(std::size_t index, std::size_t offset, std::size_t count,
-                              std::string_view bytes) override;
-    void bodyAboutToBeSet(std::size_t index, std::string_view body) override;
-    void entryAboutToBeRemoved(std::size_t index) override;
-    void entriesAppended(std::size_t first) override;
-    void entriesReset() override;
-
 private:
+    // What the document tells of its changes.
+    void documentChanged(const EntriesChange& change);
+    void bodyAboutToBeSpliced(std::size_t index, std::size_t offset, std::size_t count,
+                              std::string_view bytes);
+    void bodyAboutToBeSet(std::size_t index, std::string_view body);
+    void entryAboutToBeRemoved(std::size_t index);
+    void entriesAppended(std::size_t first);
     void startIfNeeded(std::size_t baseEntries);
     // The first change of an entry from the file: its text as read is kept for
     // compaction, and a small one goes into the journal whole.

@@ -95,7 +95,7 @@ void RecoveryCommands::documentClosed() {
 
 void RecoveryCommands::suspendForTesting() {
     documentClosed();
-    m_host.document().setChangeListener(nullptr);
+    m_host.document().setJournalListener({});
 }
 
 void RecoveryCommands::flush() {

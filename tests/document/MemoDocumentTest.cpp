@@ -486,59 +486,102 @@ TEST_F(MemoDocumentTest, FileLinesAreCreatedAndEmptiedOnlyWhenAsked) {
 
 namespace {
 
-// Records every notification with the entry count the document has at that moment,
-// so both the order and the before/after state are checked.
-class RecordingObserver : public MemoDocument::Observer {
-public:
-    explicit RecordingObserver(const MemoDocument& doc) : m_doc(doc) {}
-    std::vector<std::string> log;
-
-    void entriesAboutToBeReset() override { record("aboutToReset"); }
-    void entriesReset() override { record("reset"); }
-    void entryAboutToBeRemoved(std::size_t index) override {
-        record("aboutToRemove " + std::to_string(index));
-    }
-    void entryRemoved(std::size_t index) override { record("removed " + std::to_string(index)); }
-    void entriesAboutToBeAppended(std::size_t first, std::size_t count) override {
-        std::string event = "aboutToAppend ";
-        event.append(std::to_string(first));
-        event.append(",");
-        event.append(std::to_string(count));
-        record(event);
-    }
-    void entriesAppended() override { record("appended"); }
-    void entryChanged(std::size_t index) override { record("changed " + std::to_string(index)); }
-
-private:
-    void record(std::string event) {
-        event.append(" @");
-        event.append(std::to_string(m_doc.entryCount()));
+// Records every notice with the entry count the document has at that moment, so both
+// the order and the before/after state are checked.
+MemoDocument::Listener recorder(const MemoDocument& doc, std::string who,
+                                std::vector<std::string>& log) {
+    return [&doc, who = std::move(who), &log](const EntriesChange& change) {
+        using Kind = EntriesChange::Kind;
+        std::string event = who;
+        switch (change.kind) {
+        case Kind::AboutToReset:
+            event += "aboutToReset";
+            break;
+        case Kind::Reset:
+            event += "reset";
+            break;
+        case Kind::AboutToRemove:
+            event += "aboutToRemove";
+            break;
+        case Kind::Removed:
+            event += "removed";
+            break;
+        case Kind::AboutToAppend:
+            event += "aboutToAppend";
+            break;
+        case Kind::Appended:
+            event += "appended";
+            break;
+        case Kind::AboutToSetBody:
+            event += "aboutToSet";
+            break;
+        case Kind::AboutToSplice:
+            event += "aboutToSplice";
+            break;
+        case Kind::BodyChanged:
+            event += "changed";
+            break;
+        }
+        if (change.kind != Kind::AboutToReset && change.kind != Kind::Reset)
+            event += " " + std::to_string(change.index) + "," + std::to_string(change.count);
+        if (change.kind == Kind::AboutToSplice)
+            event += " at " + std::to_string(change.offset);
+        if (!change.bytes.empty())
+            event += " '" + std::string(change.bytes) + "'";
+        event += " @" + std::to_string(doc.entryCount());
         log.push_back(std::move(event));
-    }
-    const MemoDocument& m_doc;
-};
+    };
+}
 
 } // namespace
 
-TEST_F(MemoDocumentTest, ObserverIsToldBeforeAndAfterEveryChange) {
+// The journal hears of a change first and of its end last, the view in between; each is
+// told the change itself and the entry count before and after.
+TEST_F(MemoDocumentTest, ListenersAreToldBeforeAndAfterEveryChange) {
     MemoDocument doc;
-    RecordingObserver observer(doc);
-    doc.setObserver(&observer);
+    std::vector<std::string> log;
+    doc.setViewListener(recorder(doc, "view ", log));
+    doc.setJournalListener(recorder(doc, "journal ", log));
 
     doc.appendEntries({"A", "", "B", "b1"});
     doc.appendEntries({"", ""});
-    doc.appendEntries({"C"});
+    doc.appendEntry("C", "C\r\n");
     doc.setBody(1, "B\r\nb2\r\n");
+    doc.replaceInBody(1, 4, 1, "x");
     doc.removeEntry(1);
     doc.ReadMemoLines(fileWith("base.flm", "X\r\n\r\nY\r\n\r\nZ\r\n\r\nW\r\n\r\n"));
     doc.ParseDocument();
     doc.clearEntries();
 
     const std::vector<std::string> expected = {
-        "aboutToAppend 0,2 @0", "appended @2",     "aboutToAppend 2,1 @2",
-        "appended @3",          "changed 1 @3",    "aboutToRemove 1 @3",
-        "removed 1 @2",         "aboutToReset @2", "reset @4",
-        "aboutToReset @4",      "reset @0",
+        "journal aboutToAppend 0,2 @0",
+        "view aboutToAppend 0,2 @0",
+        "view appended 0,2 @2",
+        "journal appended 0,2 @2",
+        "journal aboutToAppend 2,1 @2",
+        "view aboutToAppend 2,1 @2",
+        "view appended 2,1 @3",
+        "journal appended 2,1 @3",
+        "journal aboutToSet 1,0 'B\r\nb2\r\n' @3",
+        "view aboutToSet 1,0 'B\r\nb2\r\n' @3",
+        "view changed 1,0 @3",
+        "journal changed 1,0 @3",
+        "journal aboutToSplice 1,1 at 4 'x' @3",
+        "view aboutToSplice 1,1 at 4 'x' @3",
+        "view changed 1,0 @3",
+        "journal changed 1,0 @3",
+        "journal aboutToRemove 1,1 @3",
+        "view aboutToRemove 1,1 @3",
+        "view removed 1,1 @2",
+        "journal removed 1,1 @2",
+        "journal aboutToReset @2",
+        "view aboutToReset @2",
+        "view reset @4",
+        "journal reset @4",
+        "journal aboutToReset @4",
+        "view aboutToReset @4",
+        "view reset @0",
+        "journal reset @0",
     };
-    EXPECT_EQ(observer.log, expected);
+    EXPECT_EQ(log, expected);
 }

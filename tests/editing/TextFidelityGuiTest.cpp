@@ -10,6 +10,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -390,6 +390,31 @@ TEST_F(FileIoTest, SavesUnderTheLongestNameTheFileSystemAllows) {
     EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{name});
 }
 
+// A name without a folder is saved in the current folder, its temporary file beside it,
+// also where it is a link to another such name.
+TEST_F(FileIoTest, SavesABareNameInTheCurrentFolder) {
+    struct InFolder {
+        explicit InFolder(const fs::path& folder) : before(fs::current_path()) {
+            fs::current_path(folder);
+        }
+        ~InFolder() { fs::current_path(before); }
+        fs::path before;
+    } inFolder(m_dir.path());
+
+    writeBytes(at("memo.txt"), "old\r\n");
+    FileIo::replaceAtomically("memo.txt", "new\r\n");
+    EXPECT_EQ(readBytes(at("memo.txt")), "new\r\n");
+#ifndef _WIN32
+    fs::create_symlink("memo.txt", at("link.txt"));
+    FileIo::replaceAtomically("link.txt", "through\r\n");
+    EXPECT_TRUE(fs::is_symlink(at("link.txt")));
+    EXPECT_EQ(readBytes(at("memo.txt")), "through\r\n");
+    EXPECT_EQ(listing(m_dir.path()), (std::set<std::string>{"link.txt", "memo.txt"}));
+#else
+    EXPECT_EQ(listing(m_dir.path()), std::set<std::string>{"memo.txt"});
+#endif
+}
+
 #ifndef _WIN32
 // Linux: a save in progress is known by its lock (Windows: FileIoWindowsTest).
 TEST_F(FileIoTest, ASaveRemovesLeftoversOfKilledSavesButNoSaveInProgress) {

@@ -116,7 +116,7 @@ Session recordSession(const fs::path& folder, const std::string& key = {}) {
     auto step = [&](const std::function<void()>& change) {
         change();
         EXPECT_TRUE(journal.writer.flush(addText));
-        session.bytes = readBytes(journal.writer.file());
+        session.bytes = readBytes(journal.writer.path());
         session.ends.push_back(session.bytes.size());
         session.states.push_back(stateOf(doc, addText));
     };
@@ -308,7 +308,7 @@ TEST(JournalTest, CompactionKeepsTheJournalShortAndTheStateExact) {
     readInto(again, text);
     std::string recoveredAdd;
     EntryOrigins origins;
-    const std::string bytes = readBytes(journal.writer.file());
+    const std::string bytes = readBytes(journal.writer.path());
     const JournalFormat::Contents contents = JournalFormat::read(bytes);
     EXPECT_TRUE(JournalReplay::ontoDocument(contents, again, recoveredAdd, origins, {}).complete);
     EXPECT_TRUE(stateOf(again, recoveredAdd) == stateOf(doc, addText));
@@ -327,7 +327,7 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     struct stat st{};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    ASSERT_EQ(::stat(journal->writer.file().c_str(), &st), 0);
+    ASSERT_EQ(::stat(journal->writer.path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 #endif
 
@@ -337,12 +337,12 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     Journal second(other, folder);
     other.replaceInBody(0, 0, 0, "y");
     ASSERT_TRUE(second.writer.flush({}));
-    EXPECT_NE(second.writer.file(), journal->writer.file());
+    EXPECT_NE(second.writer.path(), journal->writer.path());
 
     // While their writers run, neither is offered; once one is gone, it is.
     const RecoveryFolder recovery(folder);
     EXPECT_TRUE(recovery.leftFor("/home/user/memo.txt").empty());
-    const fs::path left = journal->writer.file();
+    const fs::path left = journal->writer.path();
     journal.reset();
     {
         // Held locked while looked at: a second look does not see it meanwhile.
@@ -372,7 +372,7 @@ TEST(JournalTest, FolderIsTheUsersAloneAndLiveJournalsAreNotOffered) {
     }
 
     // A document that matches its file again has no journal.
-    const fs::path secondFile = second.writer.file();
+    const fs::path secondFile = second.writer.path();
     second.writer.discard();
     EXPECT_FALSE(fs::exists(secondFile));
 }
