@@ -4,6 +4,7 @@
 #include "config/FontSettings.h"
 #include "config/SettingsKeys.h"
 #include "gui/QtText.h"
+#include "gui/StoredColor.h"
 #include "gui/WorkFeedback.h"
 #include "platform/IniFile.h"
 #include "search/ByteSearch.h"
@@ -114,10 +115,6 @@ void markOccurrences(QPlainTextEdit* editor, const QString& text, ProgramChange:
     doc->setUndoRedoEnabled(true);
 }
 
-QColor storedColor(int value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 } // namespace
 
 void TMainFm::M_FindStartClick() {
@@ -145,7 +142,7 @@ void TMainFm::FindDialog1Find() {
     const IniFile settings(m_options.settingsFile);
     {
         QPalette palette = REdit->palette();
-        palette.setColor(QPalette::Text, storedColor(settings.readInteger(
+        palette.setColor(QPalette::Text, StoredColor::toColor(settings.readInteger(
                                              Keys::Font::section, Keys::Font::memoFontColor,
                                              Keys::Font::fontColorDefault)));
         REdit->setPalette(palette);
