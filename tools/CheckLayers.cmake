@@ -25,10 +25,7 @@ set(layer_app 6)
 set(waivers
     "editing/EditCommands.cpp -> app/UMain.h"
     "editing/EntryCommands.cpp -> app/UMain.h"
-    "search/FindCommands.cpp -> app/UMain.h"
-    "settings/SettingsCommands.cpp -> app/UMain.h"
-    "settings/TSetFm.cpp -> app/UMain.h"
-    "settings/TPathFm.cpp -> app/UMain.h")
+    "search/FindCommands.cpp -> app/UMain.h")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src
      ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h.in)

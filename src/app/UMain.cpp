@@ -8,6 +8,7 @@
 #include "editing/TitleListView.h"
 #include "files/FileCommands.h"
 #include "files/HistoryCommands.h"
+#include "gui/HandlerGuard.h"
 #include "gui/QtAccessibility.h"
 #include "gui/QtKeyFilter.h"
 #include "gui/QtMenuStyle.h"
@@ -15,6 +16,7 @@
 #include "platform/IoError.h"
 #include "recovery/RecoveryCommands.h"
 #include "scramble/ScrambleCommands.h"
+#include "settings/SettingsCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +40,6 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <new>
 #include <utility>
 
 namespace {
@@ -111,11 +112,22 @@ std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dial
 bool TMainFm::mayOverwrite(const QString& fileName) {
     return m_files->mayOverwrite(fileName);
 }
+// ---- the settings commands' forwarders ----
+void TMainFm::LoadSettings() {
+    m_settings->load();
+}
+void TMainFm::SaveFormGeometry() {
+    m_settings->saveGeometry();
+}
+void TMainFm::M_SetClick() {
+    m_settings->showDialog();
+}
 
 TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     : QMainWindow(parent), m_files(std::make_unique<FileCommands>(interface())),
       m_history(std::make_unique<HistoryCommands>(interface(), *m_files)),
-      m_scramble(std::make_unique<ScrambleCommands>(interface())), FileName(m_files->fileName()),
+      m_scramble(std::make_unique<ScrambleCommands>(interface())),
+      m_settings(std::make_unique<SettingsCommands>(interface())), FileName(m_files->fileName()),
       m_ui(ui), m_options(std::move(options)) {
     setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("Folimar"));
@@ -612,6 +624,7 @@ void TMainFm::setStatusText(int panel, const QString& text) {
 void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
     SetFm = setFm;
     AboutFm = aboutFm;
+    m_settings->setDialog(setFm);
 }
 
 // ---------------------------------------------------------------------------
@@ -662,16 +675,7 @@ bool TMainFm::typedButNotStored() const {
 // Events
 
 void TMainFm::runGuarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::bad_alloc&) {
-        // The library's own text is English and says nothing to the user.
-        m_ui.showError(this, QString::fromUtf8(IoError::messageFor(IoError::notEnoughMemory)));
-    } catch (const std::exception& e) {
-        m_ui.showError(this, QString::fromUtf8(e.what()));
-    } catch (...) {
-        m_ui.showError(this, QStringLiteral("予期しないエラーが発生しました"));
-    }
+    HandlerGuard::run(m_ui, this, handler);
 }
 
 bool TMainFm::event(QEvent* event) {

@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-class IniFile;
 class IoError;
 class QAction;
 class QKeyEvent;
@@ -44,6 +43,9 @@ class TitleListModel;
 class TitleListView;
 class RecoveryCommands;
 class RecoveryWindow;
+class SettingsCommands;
+struct Appearance;
+struct StartGeometry;
 
 // The main window: title list, editors, menus, tool bar and status bar, and every
 // command of the program. Its handlers are one-line forwarders to the command classes
@@ -173,13 +175,12 @@ public:
     void FindDialog1Find();
     void M_FindNextClick();
 
-    // ---- settings (settings/SettingsCommands.cpp) ----
+    // ---- settings (settings/SettingsCommands) ----
     void LoadSettings();
     void SaveFormGeometry();
     const MainFmOptions& options() const override { return m_options; }
-    // Height, width, top, left and list width by a start option; any other value
-    // leaves the geometry as it is.
-    void applyStartGeometry(const IniFile& settings, std::string_view startStyle);
+    // The fonts and colours the window shows; the settings dialog is filled from them.
+    Appearance appearance() const;
 
     // The services the window's dialogs ask the user through.
     UiServices& uiServices() override { return m_ui; }
@@ -286,6 +287,8 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<HistoryCommands> m_history;
     std::unique_ptr<ScrambleCommands> m_scramble;
+    // ---- settings ----
+    std::unique_ptr<SettingsCommands> m_settings;
 
 public:
     // ---- window state ----
@@ -355,6 +358,11 @@ private:
     UiServices::FileDialogState& openDialog() override { return OpenDialog1; }
     UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
     void documentMatchesFile(Shown shown) override;
+    // ---- what the settings ask of the window (app/UMainAppearance.cpp) ----
+    void applyAppearance(const Appearance& appearance) override;
+    StartGeometry shownGeometry() const override;
+    // Height, width, top and left (centred where missing) and the list's width.
+    void placeWindow(const StartGeometry& geometry);
 
 public:
     void setStatusText(int panel, const QString& text) override;

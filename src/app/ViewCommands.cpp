@@ -1,10 +1,9 @@
-// The view switches, the settings dialog, the about box and the help note.
+// The view switches, the about box and the help note.
 #include "app/UMain.h"
 
 #include "app/TAboutFm.h"
 #include "gui/QtText.h"
 #include "gui/WindowZOrder.h"
-#include "settings/TSetFm.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,11 +28,6 @@ void TMainFm::M_StayOnTopClick() {
     m_stayOnTop = !m_stayOnTop;
     M_StayOnTop->setChecked(m_stayOnTop);
     WindowZOrder::setTopmost(this, m_stayOnTop);
-}
-
-void TMainFm::M_SetClick() {
-    if (SetFm)
-        m_ui.execDialog(*SetFm);
 }
 
 void TMainFm::M_HelpOpenClick() {

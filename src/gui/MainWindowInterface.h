@@ -9,6 +9,8 @@
 
 class IoError;
 class MemoDocument;
+struct Appearance;
+struct StartGeometry;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -75,6 +77,12 @@ public:
     // The document now matches its file as read or written (or is new): the recovery
     // journal starts afresh, and after a read one left behind is offered.
     virtual void documentMatchesFile(Shown shown) = 0;
+
+    // ---- what the settings ask of the window ----
+    // Start-up and the settings dialog's OK both end here.
+    virtual void applyAppearance(const Appearance& appearance) = 0;
+    // The window's position and size and the list's width, as the settings keep them.
+    virtual StartGeometry shownGeometry() const = 0;
 
 protected:
     ~MainWindowInterface() = default;

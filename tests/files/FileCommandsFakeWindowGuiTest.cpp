@@ -2,6 +2,7 @@
 // the document's file state they keep themselves.
 #include "document/MemoDocument.h"
 #include "files/FileCommands.h"
+#include "gui/Appearance.h"
 #include "gui/MainFmOptions.h"
 #include "gui/MainWindowInterface.h"
 #include "support/FakeUiServices.h"
@@ -64,6 +65,10 @@ public:
     UiServices::FileDialogState& openDialog() override { return openState; }
     UiServices::FileDialogState& saveDialog() override { return saveState; }
     void documentMatchesFile(Shown) override {}
+
+    // The settings: not asked for by the file commands.
+    void applyAppearance(const Appearance&) override {}
+    StartGeometry shownGeometry() const override { return {}; }
 
     QWidget widget;
     mutable QLabel panel;
