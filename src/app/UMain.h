@@ -85,11 +85,10 @@ public:
     int statusPanelWidth(int panel) const;
     QLabel* statusPanel(int panel) const override;
 
-    // ---- view, settings, help and exit (app/ViewCommands.cpp) ----
+    // ---- view, help and exit (app/ViewCommands.cpp) ----
     void M_ToolClick();
     void M_StatusClick();
     void M_StayOnTopClick();
-    void M_SetClick();
     void M_HelpOpenClick();
     void M_AboutClick();
     void M_ExitClick();
@@ -176,6 +175,7 @@ public:
     void M_FindNextClick();
 
     // ---- settings (settings/SettingsCommands) ----
+    void M_SetClick();
     void LoadSettings();
     void SaveFormGeometry();
     const MainFmOptions& options() const override { return m_options; }
