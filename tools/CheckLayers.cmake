@@ -20,12 +20,9 @@ set(layer_recovery 4)
 set(layer_settings 5)
 set(layer_app 6)
 
-# Includes the window's handlers still take from app/ until each subsystem has its
-# command class; each line goes when its file stops.
-set(waivers
-    "settings/SettingsCommands.cpp -> app/UMain.h"
-    "settings/TSetFm.cpp -> app/UMain.h"
-    "settings/TPathFm.cpp -> app/UMain.h")
+# Includes allowed against the rule while code moves; each line goes when its file
+# stops, and a line nobody needs fails the check. Empty: every command is a class.
+set(waivers)
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}/src
      ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.h.in)

@@ -10,6 +10,7 @@
 #include "editing/TitleListView.h"
 #include "files/FileCommands.h"
 #include "files/HistoryCommands.h"
+#include "gui/HandlerGuard.h"
 #include "gui/QtAccessibility.h"
 #include "gui/QtKeyFilter.h"
 #include "gui/QtMenuStyle.h"
@@ -20,6 +21,7 @@
 #include "scramble/ScrambleCommands.h"
 #include "search/FindCommands.h"
 #include "settings/TSetFm.h"
+#include "settings/SettingsCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +45,6 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <new>
 #include <utility>
 
 namespace {
@@ -115,6 +116,16 @@ std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dial
 }
 bool TMainFm::mayOverwrite(const QString& fileName) {
     return m_files->mayOverwrite(fileName);
+}
+// ---- the settings commands' forwarders ----
+void TMainFm::LoadSettings() {
+    m_settings->load();
+}
+void TMainFm::SaveFormGeometry() {
+    m_settings->saveGeometry();
+}
+void TMainFm::M_SetClick() {
+    m_settings->showDialog();
 }
 
 // ---- the entry, clipboard, find and view commands' forwarders ----
@@ -205,9 +216,6 @@ void TMainFm::M_StatusClick() {
 void TMainFm::M_StayOnTopClick() {
     m_view->switchStayOnTop();
 }
-void TMainFm::M_SetClick() {
-    m_view->showSettings();
-}
 void TMainFm::M_HelpOpenClick() {
     m_view->showHelpNote();
 }
@@ -224,7 +232,8 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
       m_scramble(std::make_unique<ScrambleCommands>(interface())),
       m_edit(std::make_unique<EditCommands>(interface())),
       m_find(std::make_unique<FindCommands>(interface())),
-      m_view(std::make_unique<ViewCommands>(interface())), FileName(m_files->fileName()),
+      m_view(std::make_unique<ViewCommands>(interface())),
+      m_settings(std::make_unique<SettingsCommands>(interface())), FileName(m_files->fileName()),
       FindIndex(m_find->index()), FindDialog1(m_find->dialog()), m_ui(ui),
       m_options(std::move(options)) {
     setObjectName(QStringLiteral("MainFm"));
@@ -726,7 +735,8 @@ void TMainFm::setStatusText(int panel, const QString& text) {
 void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
     SetFm = setFm;
     AboutFm = aboutFm;
-    m_view->setDialogs(setFm, aboutFm);
+    m_view->setAboutBox(aboutFm);
+    m_settings->setDialog(setFm);
 }
 
 // ---------------------------------------------------------------------------
@@ -793,16 +803,7 @@ bool TMainFm::typedButNotStored() const {
 // Events
 
 void TMainFm::runGuarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::bad_alloc&) {
-        // The library's own text is English and says nothing to the user.
-        m_ui.showError(this, QString::fromUtf8(IoError::messageFor(IoError::notEnoughMemory)));
-    } catch (const std::exception& e) {
-        m_ui.showError(this, QString::fromUtf8(e.what()));
-    } catch (...) {
-        m_ui.showError(this, QStringLiteral("予期しないエラーが発生しました"));
-    }
+    HandlerGuard::run(m_ui, this, handler);
 }
 
 bool TMainFm::event(QEvent* event) {

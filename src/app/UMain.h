@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 
-class IniFile;
 class IoError;
 class QAbstractItemView;
 class QAction;
@@ -48,6 +47,9 @@ class TitleListModel;
 class TitleListView;
 class RecoveryCommands;
 class RecoveryWindow;
+class SettingsCommands;
+struct Appearance;
+struct StartGeometry;
 
 // The main window: title list, editors, menus, tool bar and status bar, and every
 // command of the program. Its handlers are one-line forwarders to the command classes
@@ -87,11 +89,10 @@ public:
     int statusPanelWidth(int panel) const;
     QLabel* statusPanel(int panel) const override;
 
-    // ---- view, settings, help and exit (gui/ViewCommands) ----
+    // ---- view, help and exit (gui/ViewCommands) ----
     void M_ToolClick();
     void M_StatusClick();
     void M_StayOnTopClick();
-    void M_SetClick();
     void M_HelpOpenClick();
     void M_AboutClick();
     void M_ExitClick();
@@ -172,13 +173,13 @@ public:
     void FindDialog1Find();
     void M_FindNextClick();
 
-    // ---- settings (settings/SettingsCommands.cpp) ----
+    // ---- settings (settings/SettingsCommands) ----
+    void M_SetClick();
     void LoadSettings();
     void SaveFormGeometry();
     const MainFmOptions& options() const override { return m_options; }
-    // Height, width, top, left and list width by a start option; any other value
-    // leaves the geometry as it is.
-    void applyStartGeometry(const IniFile& settings, std::string_view startStyle);
+    // The fonts and colours the window shows; the settings dialog is filled from them.
+    Appearance appearance() const;
 
     // The services the window's dialogs ask the user through.
     UiServices& uiServices() override { return m_ui; }
@@ -288,6 +289,7 @@ private:
     std::unique_ptr<EditCommands> m_edit;
     std::unique_ptr<FindCommands> m_find;
     std::unique_ptr<ViewCommands> m_view;
+    std::unique_ptr<SettingsCommands> m_settings;
 
 public:
     // ---- window state ----
@@ -354,6 +356,12 @@ private:
     UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
     void documentMatchesFile(Shown shown) override;
     QAbstractItemView* titleList() override;
+
+    // ---- what the settings ask of the window (app/UMainAppearance.cpp) ----
+    void applyAppearance(const Appearance& appearance) override;
+    StartGeometry shownGeometry() const override;
+    // Height, width, top and left (centred where missing) and the list's width.
+    void placeWindow(const StartGeometry& geometry);
 
 public:
     void setStatusText(int panel, const QString& text) override;

@@ -6,6 +6,7 @@
 #include "app/TAboutFm.h"
 #include "app/UMain.h"
 #include "config/ProgramPlace.h"
+#include "gui/Appearance.h"
 #include "gui/QtText.h"
 #include "gui/QtUiServices.h"
 #include "settings/TPathFm.h"
@@ -83,9 +84,9 @@ int main(int argc, char** argv) {
     options.helpNote = place.helpNote();
 
     TMainFm MainFm(ui, options);
-    TSetFm SetFm(&MainFm, &MainFm);
+    TSetFm SetFm(ui, MainFm.options().settingsFile, MainFm.appearance(), &MainFm);
     TAboutFm AboutFm(&MainFm);
-    TPathFm PathFm(&SetFm);
+    TPathFm PathFm(&SetFm, &MainFm);
     MainFm.setDialogs(&SetFm, &AboutFm);
     SetFm.setPathFm(&PathFm);
     // For bench/compare.sh only: once start-up has listed the file and the window is

@@ -11,6 +11,8 @@
 class IoError;
 class MemoDocument;
 class QAbstractItemView;
+struct Appearance;
+struct StartGeometry;
 class QLabel;
 class QPlainTextEdit;
 class QWidget;
@@ -89,6 +91,12 @@ public:
     // Runs a step that no command control started (a modeless dialog's button) inside
     // the one guard: errors go to the error box.
     virtual void runGuarded(const std::function<void()>& step) = 0;
+
+    // ---- what the settings ask of the window ----
+    // Start-up and the settings dialog's OK both end here.
+    virtual void applyAppearance(const Appearance& appearance) = 0;
+    // The window's position and size and the list's width, as the settings keep them.
+    virtual StartGeometry shownGeometry() const = 0;
 
 protected:
     ~MainWindowInterface() = default;

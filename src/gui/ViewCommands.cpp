@@ -1,4 +1,4 @@
-// The view switches, the settings dialog, the about box and the help note.
+// The view switches, the about box, the help note and exit.
 #include "gui/ViewCommands.h"
 
 #include "gui/MainFmOptions.h"
@@ -33,11 +33,6 @@ void ViewCommands::switchStayOnTop() {
     m_stayOnTop = !m_stayOnTop;
     m_controls.stayOnTopItem->setChecked(m_stayOnTop);
     WindowZOrder::setTopmost(m_controls.window, m_stayOnTop);
-}
-
-void ViewCommands::showSettings() {
-    if (m_settings)
-        m_window.uiServices().execDialog(*m_settings);
 }
 
 void ViewCommands::showHelpNote() {

@@ -7,8 +7,8 @@ class QStatusBar;
 class QToolBar;
 class QWidget;
 
-// The view switches (tool bar, status bar, stay on top), the settings dialog, the help
-// note, the about box and exit.
+// The view switches (tool bar, status bar, stay on top), the help note, the about
+// box and exit.
 class ViewCommands {
 public:
     // The controls only these commands use, as the window built them.
@@ -23,16 +23,12 @@ public:
 
     explicit ViewCommands(MainWindowInterface& window) : m_window(window) {}
     void setControls(const Controls& controls) { m_controls = controls; }
-    // The other windows, made after the main window.
-    void setDialogs(QDialog* settings, QDialog* about) {
-        m_settings = settings;
-        m_about = about;
-    }
+    // The about box, made after the main window.
+    void setAboutBox(QDialog* about) { m_about = about; }
 
     void switchToolBar();
     void switchStatusBar();
     void switchStayOnTop();
-    void showSettings();
     void showHelpNote();
     void showAbout();
     void exit();
@@ -41,6 +37,5 @@ private:
     MainWindowInterface& m_window;
     Controls m_controls;
     bool m_stayOnTop = false;
-    QDialog* m_settings = nullptr;
     QDialog* m_about = nullptr;
 };

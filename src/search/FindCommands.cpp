@@ -8,6 +8,7 @@
 #include "gui/MainWindowInterface.h"
 #include "gui/ProgramChange.h"
 #include "gui/QtText.h"
+#include "gui/StoredColor.h"
 #include "gui/UiServices.h"
 #include "gui/WorkFeedback.h"
 #include "platform/IniFile.h"
@@ -126,10 +127,6 @@ void markOccurrences(QPlainTextEdit* editor, const QString& text, ProgramChange:
     doc->setUndoRedoEnabled(true);
 }
 
-QColor storedColor(int value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 } // namespace
 
 void FindCommands::start() {
@@ -161,7 +158,7 @@ void FindCommands::find() {
     const IniFile settings(m_window.options().settingsFile);
     {
         QPalette palette = editor->palette();
-        palette.setColor(QPalette::Text, storedColor(settings.readInteger(
+        palette.setColor(QPalette::Text, StoredColor::toColor(settings.readInteger(
                                              Keys::Font::section, Keys::Font::memoFontColor,
                                              Keys::Font::fontColorDefault)));
         editor->setPalette(palette);

@@ -1,15 +1,12 @@
 #include "settings/TPathFm.h"
 
-#include "app/UMain.h"
 #include "gui/DesignLayout.h"
 #include "gui/WindowPlacement.h"
-#include "settings/TSetFm.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -75,14 +72,15 @@ bool onDrive(const QString& folder, QString root) {
 
 } // namespace
 
-TPathFm::TPathFm(TSetFm* setFm) : QDialog(setFm), m_setFm(setFm) {
+TPathFm::TPathFm(QWidget* parent, QWidget* mainWindow) : QDialog(parent), m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("PathFm"));
     setWindowTitle(QStringLiteral("PathFm"));
     // The caption is the dialog's name in the program; screen readers say what it is.
     setAccessibleName(QStringLiteral("標準フォルダの選択"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(setFm->font());
+    if (parent)
+        setFont(parent->font());
     DesignLayout design(this);
 
     Label1 = new QLabel(QStringLiteral("パスの指定"), this);
@@ -151,7 +149,8 @@ void TPathFm::showEvent(QShowEvent* event) {
 }
 
 void TPathFm::FormShow() {
-    WindowPlacement::centreOn(m_setFm->mainFm(), this);
+    if (m_mainWindow)
+        WindowPlacement::centreOn(m_mainWindow, this);
     // Drives come and go between showings; the folder may have gone too.
     fillDriveList();
     setDirectory(m_directory);
@@ -159,7 +158,7 @@ void TPathFm::FormShow() {
 }
 
 void TPathFm::OKBtnClick() {
-    m_setFm->PathEdit->setText(QDir::toNativeSeparators(m_directory));
+    m_chosenFolder = QDir::toNativeSeparators(m_directory);
     accept();
 }
 

@@ -9,14 +9,14 @@ class QFontMetrics;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TSetFm;
 
 // The folder picker of the settings dialog: a directory list with a drive list. Its OK
-// puts the list's current folder into the settings dialog's default-folder field.
+// closes it with the list's current folder chosen.
 class TPathFm : public QDialog {
     Q_OBJECT
 public:
-    explicit TPathFm(TSetFm* setFm);
+    // Shown over `parent` (the settings dialog) in its font, centred on `mainWindow`.
+    TPathFm(QWidget* parent, QWidget* mainWindow);
 
     void FormShow();
     void OKBtnClick();
@@ -24,6 +24,8 @@ public:
 
     // The directory list's current folder, a full path.
     QString directory() const { return m_directory; }
+    // The folder the last OK chose, a full path in the system's form.
+    QString chosenFolder() const { return m_chosenFolder; }
     // Makes a folder the list's current one, as opening its item does. A folder that is
     // gone gives way to the nearest one above it that is still there.
     void setDirectory(const QString& folder);
@@ -51,7 +53,8 @@ private:
     void fillDriveList();
     int driveIndexOf(const QString& folder) const;
 
-    TSetFm* m_setFm;
+    QWidget* m_mainWindow;
     QString m_directory;
+    QString m_chosenFolder;
     QMap<QString, QString> m_driveFolders; // a drive's root -> the folder last current on it
 };

@@ -1,15 +1,16 @@
 #include "settings/TSetFm.h"
 
-#include "app/UMain.h"
 #include "config/FontSettings.h"
 #include "config/SettingsKeys.h"
-#include "editing/TitleListView.h"
+#include "config/StartGeometry.h"
 #include "gui/BusyCursor.h"
 #include "gui/DesignLayout.h"
+#include "gui/HandlerGuard.h"
 #include "gui/QtAccessibility.h"
 #include "gui/QtFontFallback.h"
-#include "gui/QtInputMethodMode.h"
 #include "gui/QtText.h"
+#include "gui/StoredColor.h"
+#include "gui/UiServices.h"
 #include "gui/WindowPlacement.h"
 #include "platform/IniFile.h"
 #include "scramble/SavePassword.h"
@@ -24,14 +25,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,11 +58,6 @@ std::optional<std::string_view> storedStyle(const QString& caption) {
     if (caption == kRegular)
         return Keys::Font::styleDefault;
     return std::nullopt;
-}
-
-// 0x00BBGGRR: red in the low byte.
-int storedColor(const QColor& color) {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
@@ -153,13 +146,6 @@ void setFontFromFields(QLabel* preview, const QComboBox* name, const QComboBox* 
     showInPreview(preview, font);
 }
 
-QColor textColor(const QWidget* w) {
-    return w->palette().color(QPalette::Text);
-}
-QColor backColor(const QWidget* w) {
-    return w->palette().color(QPalette::Base);
-}
-
 void setPanelColors(QLabel* panel, const QColor& text, const QColor& back) {
     QPalette p = panel->palette();
     p.setColor(QPalette::WindowText, text);
@@ -167,22 +153,20 @@ void setPanelColors(QLabel* panel, const QColor& text, const QColor& back) {
     panel->setPalette(p);
 }
 
-void takePreview(QWidget* target, const QLabel* preview) {
-    target->setFont(TSetFm::chosenFont(preview));
-    QPalette p = target->palette();
-    p.setColor(QPalette::Text, preview->palette().color(QPalette::WindowText));
-    p.setColor(QPalette::Base, preview->palette().color(QPalette::Window));
-    target->setPalette(p);
+// What a preview shows: its whole font and both its colours.
+Appearance::Font previewFont(const QLabel* preview) {
+    return Appearance::Font::of(TSetFm::chosenFont(preview));
 }
-
-int pointSizeOf(const QFont& font) {
-    // A font set in pixels (the design font) has no point size of its own.
-    return font.pointSize() > 0 ? font.pointSize() : QFontInfo(font).pointSize();
+Appearance::Colors previewColors(const QLabel* preview) {
+    return {preview->palette().color(QPalette::WindowText),
+            preview->palette().color(QPalette::Window)};
 }
 
 } // namespace
 
-TSetFm::TSetFm(TMainFm* mainFm, QWidget* parent) : QDialog(parent), m_mainFm(mainFm) {
+TSetFm::TSetFm(UiServices& ui, std::filesystem::path settingsFile, const Appearance& shown,
+               QWidget* parent)
+    : QDialog(parent), m_ui(ui), m_settingsFile(std::move(settingsFile)) {
     setObjectName(QStringLiteral("SetFm"));
     setWindowTitle(QStringLiteral("SetFm"));
     // The caption is the dialog's name in the program; screen readers say what it is.
@@ -191,7 +175,7 @@ TSetFm::TSetFm(TMainFm* mainFm, QWidget* parent) : QDialog(parent), m_mainFm(mai
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     buildPages();
-    FormCreate();
+    FormCreate(shown);
 }
 
 void TSetFm::buildPages() {
@@ -461,7 +445,7 @@ void TSetFm::buildPages() {
 }
 
 void TSetFm::runGuarded(void (TSetFm::*handler)()) {
-    m_mainFm->runGuarded([this, handler] { (this->*handler)(); });
+    HandlerGuard::run(m_ui, parentWidget(), [this, handler] { (this->*handler)(); });
 }
 
 void TSetFm::showEvent(QShowEvent* event) {
@@ -473,7 +457,7 @@ void TSetFm::showEvent(QShowEvent* event) {
 // ---------------------------------------------------------------------------
 // Handlers
 
-void TSetFm::FormCreate() {
+void TSetFm::FormCreate(const Appearance& shown) {
     // A family that several foundries make is listed once, by its own name.
     static const QRegularExpression foundry(QStringLiteral(" \\[[^\\]]*\\]$"));
     QStringList families;
@@ -486,11 +470,12 @@ void TSetFm::FormCreate() {
     families.removeDuplicates();
     for (QComboBox* combo : {FontCmbBox1, FontCmbBox2})
         combo->addItems(families);
-    FillDialog();
+    FillDialog(shown);
 }
 
 void TSetFm::FormShow() {
-    WindowPlacement::centreOn(m_mainFm, this);
+    if (parentWidget())
+        WindowPlacement::centreOn(parentWidget(), this);
     wipePasswordFields();
     UpdatePreview();
 }
@@ -541,7 +526,7 @@ void TSetFm::MemoBColorClick() {
 }
 
 void TSetFm::chooseColor(QLabel* panel, QPalette::ColorRole role) {
-    const auto chosen = m_mainFm->uiServices().chooseColor(this, m_lastColor);
+    const auto chosen = m_ui.chooseColor(this, m_lastColor);
     if (!chosen)
         return;
     m_lastColor = *chosen;
@@ -551,8 +536,8 @@ void TSetFm::chooseColor(QLabel* panel, QPalette::ColorRole role) {
 }
 
 void TSetFm::PathBtnClick() {
-    if (m_pathFm)
-        m_mainFm->uiServices().execDialog(*m_pathFm);
+    if (m_pathFm && m_ui.execDialog(*m_pathFm) == QDialog::Accepted)
+        PathEdit->setText(m_pathFm->chosenFolder());
 }
 
 // ---------------------------------------------------------------------------
@@ -573,18 +558,23 @@ QString TSetFm::styleCaption(bool bold, bool italic) {
     return kRegular;
 }
 
-void TSetFm::FillDialog() {
-    auto showFont = [](const QFont& font, QComboBox* name, QComboBox* size, QComboBox* style) {
-        name->setCurrentText(font.family());
-        size->setCurrentText(QString::number(pointSizeOf(font)));
-        style->setCurrentText(styleCaption(font.bold(), font.italic()));
+void TSetFm::FillDialog(const Appearance& shown) {
+    // What the window shows is whole: every part is there.
+    auto showFont = [](const Appearance::Font& font, QComboBox* name, QComboBox* size,
+                       QComboBox* style) {
+        name->setCurrentText(font.family.value_or(QString()));
+        size->setCurrentText(font.pointSize ? QString::number(*font.pointSize) : QString());
+        const FontSettings::Style parts = font.style.value_or(FontSettings::Style{});
+        style->setCurrentText(styleCaption(parts.bold, parts.italic));
     };
-    showFont(m_mainFm->ListBox1->font(), FontCmbBox1, SizeCmbBox1, StyleCmbBox1);
-    showFont(m_mainFm->REdit->font(), FontCmbBox2, SizeCmbBox2, StyleCmbBox2);
-    setPanelColors(ListPnl1, textColor(m_mainFm->ListBox1), backColor(m_mainFm->ListBox1));
-    setPanelColors(ListPnl2, textColor(m_mainFm->REdit), backColor(m_mainFm->REdit));
+    showFont(shown.listFont, FontCmbBox1, SizeCmbBox1, StyleCmbBox1);
+    showFont(shown.memoFont, FontCmbBox2, SizeCmbBox2, StyleCmbBox2);
+    for (auto [panel, colors] :
+         {std::pair{ListPnl1, shown.listColors}, std::pair{ListPnl2, shown.memoColors}})
+        if (colors)
+            setPanelColors(panel, colors->text, colors->back);
 
-    const IniFile settings(m_mainFm->options().settingsFile);
+    const IniFile settings(m_settingsFile);
     const std::string start = settings.readString(Keys::Form::section, Keys::Form::startStyle,
                                                   Keys::Form::startStyleDialogDefault);
     Option1->setChecked(start == Keys::Form::startOption1);
@@ -612,7 +602,7 @@ bool TSetFm::sizesAreWhole() {
     for (QComboBox* size : {SizeCmbBox1, SizeCmbBox2}) {
         if (FontSettings::pointSize(toCp932(size->currentText())))
             continue;
-        m_mainFm->uiServices().showMessage(
+        m_ui.showMessage(
             this, QStringLiteral("フォントのサイズには%1から%2までの整数を入力してください。")
                       .arg(FontSettings::minPointSize)
                       .arg(FontSettings::maxPointSize));
@@ -625,14 +615,14 @@ bool TSetFm::sizesAreWhole() {
 }
 
 void TSetFm::SavePathOptions() {
-    IniFile settings(m_mainFm->options().settingsFile);
+    IniFile settings(m_settingsFile);
     settings.writeString(Keys::Option::section, Keys::Option::pathName, toCp932(PathEdit->text()));
     settings.writeString(Keys::Option::section, Keys::Option::barTitle,
                          FileCBox->isChecked() ? Keys::Option::hidePath : Keys::Option::showPath);
 }
 
 void TSetFm::SaveStartOptions() {
-    IniFile settings(m_mainFm->options().settingsFile);
+    IniFile settings(m_settingsFile);
     if (Option1->isChecked())
         settings.writeString(Keys::Form::section, Keys::Form::startStyle, Keys::Form::startOption1);
     else if (Option2->isChecked())
@@ -646,7 +636,7 @@ void TSetFm::SaveStartOptions() {
 }
 
 void TSetFm::SaveFontOptions() {
-    IniFile settings(m_mainFm->options().settingsFile);
+    IniFile settings(m_settingsFile);
     auto save = [&](std::string_view fontKey, std::string_view sizeKey, std::string_view styleKey,
                     const QComboBox* name, const QComboBox* size, const QComboBox* style) {
         settings.writeString(Keys::Font::section, fontKey, toCp932(name->currentText()));
@@ -662,17 +652,17 @@ void TSetFm::SaveFontOptions() {
 }
 
 void TSetFm::SaveColorOptions() {
-    IniFile settings(m_mainFm->options().settingsFile);
+    IniFile settings(m_settingsFile);
     const QPalette list = ListPnl1->palette();
     const QPalette memo = ListPnl2->palette();
     settings.writeInteger(Keys::Font::section, Keys::Font::listFontColor,
-                          storedColor(list.color(QPalette::WindowText)));
+                          StoredColor::fromColor(list.color(QPalette::WindowText)));
     settings.writeInteger(Keys::Font::section, Keys::Font::listBackColor,
-                          storedColor(list.color(QPalette::Window)));
+                          StoredColor::fromColor(list.color(QPalette::Window)));
     settings.writeInteger(Keys::Font::section, Keys::Font::memoFontColor,
-                          storedColor(memo.color(QPalette::WindowText)));
+                          StoredColor::fromColor(memo.color(QPalette::WindowText)));
     settings.writeInteger(Keys::Font::section, Keys::Font::memoBackColor,
-                          storedColor(memo.color(QPalette::Window)));
+                          StoredColor::fromColor(memo.color(QPalette::Window)));
 }
 
 void TSetFm::SavePassword() {
@@ -687,43 +677,40 @@ void TSetFm::SavePassword() {
     {
         // The verifier takes a noticeable moment to compute.
         BusyCursor busy;
-        result = ::SavePassword(fields, m_mainFm->options().settingsFile);
+        result = ::SavePassword(fields, m_settingsFile);
     }
     if (!result.message.empty())
-        m_mainFm->uiServices().showMessage(
-            this, QString::fromUtf8(result.message.data(),
-                                    static_cast<qsizetype>(result.message.size())));
+        m_ui.showMessage(this, QString::fromUtf8(result.message.data(),
+                                                 static_cast<qsizetype>(result.message.size())));
 }
 
 void TSetFm::ApplySettings() {
-    TMainFm& w = *m_mainFm;
+    Appearance chosen;
     // The fonts as the fields show them, typed or picked.
     UpdatePreview();
-    takePreview(w.ListBox1, ListPnl1);
-    takePreview(w.REdit, ListPnl2);
-    takePreview(w.REdit2, ListPnl2);
+    chosen.listFont = previewFont(ListPnl1);
+    chosen.memoFont = previewFont(ListPnl2);
+    chosen.listColors = previewColors(ListPnl1);
+    chosen.memoColors = previewColors(ListPnl2);
 
-    // The dialog's own title rule: by the check box, leaving BarTitleMode alone.
-    const QString title =
-        QStringLiteral("Folimar - ") +
-        shownName(FileCBox->isChecked() ? TMainFm::fileNamePart(w.FileName) : w.FileName);
-    setWindowTitle(title);
+    // The dialog's own title rule: by the check box, leaving the window's title option
+    // alone.
+    chosen.title = QStringLiteral("Folimar - ") +
+                   shownName(FileCBox->isChecked() ? fileNamePart(m_documentName) : m_documentName);
+    setWindowTitle(*chosen.title);
 
-    const IniFile settings(w.options().settingsFile);
+    const IniFile settings(m_settingsFile);
     if (Option1->isChecked())
-        w.applyStartGeometry(settings, Keys::Form::startOption1);
+        chosen.geometry = StartGeometry::forStartStyle(settings, Keys::Form::startOption1);
     else if (Option2->isChecked())
-        w.applyStartGeometry(settings, Keys::Form::startOption2);
+        chosen.geometry = StartGeometry::forStartStyle(settings, Keys::Form::startOption2);
     else if (Option3->isChecked())
-        w.applyStartGeometry(settings, Keys::Form::startOption3);
+        chosen.geometry = StartGeometry::forStartStyle(settings, Keys::Form::startOption3);
 
-    for (QPlainTextEdit* editor : {w.REdit, w.REdit2})
-        QtInputMethodMode::apply(editor, IMECBox->isChecked());
-    for (QToolButton* button : w.toolButtons())
-        button->setAutoRaise(BtnCBox->isChecked());
-    w.setWindowTitle(title);
-    if (!PathEdit->text().isEmpty()) {
-        w.OpenDialog1.initialDir = PathEdit->text();
-        w.SaveDialog1.initialDir = PathEdit->text();
-    }
+    chosen.hiraganaOnFocus = IMECBox->isChecked();
+    chosen.flatButtons = BtnCBox->isChecked();
+    // An emptied folder leaves the file dialogs where they were until the next start.
+    if (!PathEdit->text().isEmpty())
+        chosen.dialogFolder = PathEdit->text();
+    m_chosen = std::move(chosen);
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "gui/Appearance.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QPalette>
+#include <QString>
+#include <filesystem>
 
 class QCheckBox;
 class QComboBox;
@@ -13,24 +17,31 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class TMainFm;
 class TPathFm;
+class UiServices;
 
 // The settings dialog: every option of the settings file on four pages. OK writes them
-// to the file, sets the password and applies them to the main window at once; Cancel
-// only closes. Between showings every field keeps what the user left in it.
+// to the file, sets the password and closes with the appearance chosen, which whoever
+// showed the dialog applies to the main window; Cancel only closes. Between showings
+// every field keeps what the user left in it.
 class TSetFm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetFm(TMainFm* mainFm, QWidget* parent = nullptr);
+    // Filled from the fonts and colours the main window shows (`shown`); centred on
+    // `parent`, the main window, and its errors shown over it.
+    TSetFm(UiServices& ui, std::filesystem::path settingsFile, const Appearance& shown,
+           QWidget* parent);
 
     // The folder picker is created after the dialog (main.cpp).
     void setPathFm(TPathFm* pathFm) { m_pathFm = pathFm; }
     TPathFm* pathFm() const { return m_pathFm; }
-    TMainFm* mainFm() const { return m_mainFm; }
+    // The document's file, which the caption names after OK.
+    void setDocumentName(const QString& fileName) { m_documentName = fileName; }
+    // What the last OK chose.
+    const Appearance& chosenAppearance() const { return m_chosen; }
 
     // ---- handlers ----
-    void FormCreate();
+    void FormCreate(const Appearance& shown);
     void FormShow();
     void OKBtnClick();
     void EndBtnClick();
@@ -42,7 +53,7 @@ public:
     void PathBtnClick();
 
     // ---- the OK sequence and its parts ----
-    void FillDialog();
+    void FillDialog(const Appearance& shown);
     void UpdatePreview();
     void SavePathOptions();
     void SaveStartOptions();
@@ -138,7 +149,10 @@ private:
     bool sizesAreWhole();
     void runGuarded(void (TSetFm::*handler)());
 
-    TMainFm* m_mainFm;
+    UiServices& m_ui;
+    std::filesystem::path m_settingsFile;
     TPathFm* m_pathFm = nullptr;
+    QString m_documentName;
+    Appearance m_chosen;
     QColor m_lastColor = Qt::black; // the colour chooser opens on the colour last confirmed
 };

@@ -107,7 +107,7 @@ TEST(FolderPicker, TheFolderLabelDropsLeadingFoldersToFitButOkGivesTheWholePath)
     EXPECT_TRUE(shown.endsWith(QDir::toNativeSeparators("/final"))) << shown.toStdString();
     EXPECT_LE(picker.Label3->fontMetrics().horizontalAdvance(shown), picker.Label3->width());
     picker.OKBtnClick();
-    EXPECT_EQ(p.setFm->PathEdit->text(), QDir::toNativeSeparators(deep));
+    EXPECT_EQ(picker.chosenFolder(), QDir::toNativeSeparators(deep));
 
     const QFontMetrics metrics(picker.Label3->font());
     const int em = metrics.horizontalAdvance("M");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "config/StartGeometry.h"
 #include "document/MemoDocument.h"
 #include "files/FileCommands.h"
+#include "gui/Appearance.h"
 #include "gui/MainFmOptions.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/ProgramChange.h"
@@ -70,6 +72,9 @@ public:
     void selectEntry(int index) override { steps.push_back("select " + std::to_string(index)); }
     ProgramChange::Depth& programChanges() override { return changes; }
     void runGuarded(const std::function<void()>& step) override { step(); }
+    // The settings: not asked for by these commands.
+    void applyAppearance(const Appearance&) override {}
+    StartGeometry shownGeometry() const override { return {}; }
 
     QWidget widget;
     mutable QLabel panel;

@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/TAboutFm.h"
+#include "gui/Appearance.h"
 #include "gui/QtText.h"
 #include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
@@ -62,9 +63,9 @@ TMainFm& MainWindowFixture::start(const QStringList& arguments) {
     QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch,
                      [&finished] { finished = true; });
     // The other windows, in the program's order; the main window owns them.
-    auto* setFm = new TSetFm(m_window.get(), m_window.get());
+    auto* setFm = new TSetFm(ui, options.settingsFile, m_window->appearance(), m_window.get());
     auto* aboutFm = new TAboutFm(m_window.get());
-    setFm->setPathFm(new TPathFm(setFm));
+    setFm->setPathFm(new TPathFm(setFm, m_window.get()));
     m_window->setDialogs(setFm, aboutFm);
     m_window->show();
     // Start-up ends once the window is on screen, with the start-up file read.
