@@ -20,8 +20,8 @@
 #include "recovery/RecoveryCommands.h"
 #include "scramble/ScrambleCommands.h"
 #include "search/FindCommands.h"
-#include "settings/TSetFm.h"
 #include "settings/SettingsCommands.h"
+#include "settings/TSetFm.h"
 
 #include <QAction>
 #include <QApplication>
