@@ -225,14 +225,14 @@ void TMainFm::buildEditors() {
     // Every change of an editor's text goes into the bytes it shows.
     m_browseText = std::make_unique<EditorText>(REdit, m_programChanges);
     m_addText = std::make_unique<EditorText>(REdit2, m_programChanges);
-    connect(REdit->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) {
-                runGuarded([&] { REditChange(position, removed, added); });
-            });
-    connect(REdit2->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) {
-                runGuarded([&] { addEditorChange(position, removed, added); });
-            });
+    m_browseText->onChange(this, [this](int position, int removed, int added) {
+        runGuarded([&] { REditChange(position, removed, added); });
+    });
+    // A very large entry's count comes with its text.
+    m_browseText->onShown([this] { runGuarded([this] { showSelectionStatus(); }); });
+    m_addText->onChange(this, [this](int position, int removed, int added) {
+        runGuarded([&] { addEditorChange(position, removed, added); });
+    });
 
     for (QWidget* w :
          {static_cast<QWidget*>(ListBox1), ListBox1->viewport(), static_cast<QWidget*>(REdit),

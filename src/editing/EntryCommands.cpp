@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 QString groupedNumber(std::size_t n) {
@@ -30,6 +32,16 @@ QString groupedNumber(std::size_t n) {
         out += digits[i];
     }
     return out;
+}
+
+// The status panel's count of the characters shown. A very large entry is counted on
+// another thread with its text: no count until it is in.
+QString countText(const EditorText& text, std::string_view shown) {
+    if (text.loading())
+        return QString();
+    const std::optional<std::size_t> counted = text.shownCount();
+    const std::size_t count = counted ? *counted : CountChars(shown);
+    return QStringLiteral("文字数 ") + groupedNumber(count) + QStringLiteral(" 文字");
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -105,7 +117,14 @@ void TMainFm::showInBrowseEditor(int index) {
         m_browseText->show({});
         REdit->setWordWrapMode(wrap);
     }
-    m_browseText->show(shown);
+    if (m_shownFit == EditorPart::Fit::Whole && body.size() >= EditorText::kSteppedText) {
+        // Read on another thread: the bytes are kept alive meanwhile, whatever happens
+        // to the entry.
+        const ByteText kept = m_document.keptBody(static_cast<std::size_t>(index));
+        m_browseText->show(kept.view(), kept.owner());
+    } else {
+        m_browseText->show(shown);
+    }
 }
 
 bool TMainFm::browseEditorShowsPart() const {
@@ -159,8 +178,7 @@ void TMainFm::ListBox1Click() {
         m_shownEntry >= 0
             ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
             : std::string_view(m_detachedBytes);
-    setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
-                         QStringLiteral(" 文字"));
+    setStatusText(2, countText(*m_browseText, shown));
     UpdateModeControls();
     if (index >= 0 && browseEditorShowsPart())
         m_ui.showMessage(this, shownPartMessage(m_shownFit));
@@ -265,10 +283,8 @@ void TMainFm::showSelectionStatus() {
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
     else if (index >= 0 && m_shownEntry == index)
-        setStatusText(2, QStringLiteral("文字数 ") +
-                             groupedNumber(CountChars(
-                                 m_document.entry(static_cast<std::size_t>(index)).Body)) +
-                             QStringLiteral(" 文字"));
+        setStatusText(
+            2, countText(*m_browseText, m_document.entry(static_cast<std::size_t>(index)).Body));
     else
         setStatusText(2, QString());
 }

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QWidget>
 
 #include <system_error>
@@ -35,8 +34,7 @@ RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path fol
     // Whatever changes the add editor's text (typing, a store, a cancel) is compared
     // with the journal at its next write.
     if (QPlainTextEdit* editor = host.addEditor())
-        connect(editor->document(), &QTextDocument::contentsChanged, this,
-                [this] { m_writer->addTextChanged(); });
+        connect(editor, &QPlainTextEdit::textChanged, this, [this] { m_writer->addTextChanged(); });
 }
 
 RecoveryCommands::~RecoveryCommands() {
