@@ -187,7 +187,8 @@ void BM_Ui_Baseline_Memmem(benchmark::State& state) {
     }
 }
 
-// A very large entry comes into the editor in parts, under the busy cursor.
+// A very large entry is made on another thread and shown under the busy cursor until
+// it is all in.
 void waitUntilShown() {
     QElapsedTimer waited;
     waited.start();

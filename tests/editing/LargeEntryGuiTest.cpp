@@ -1,7 +1,7 @@
-// An entry of several megabytes: chosen in the list, it comes into the editor in parts
-// while the window goes on taking input; until all of it is there, the busy cursor
-// shows and the editor takes no typing. Then typing goes into its bytes, and a save
-// writes them with every other byte as it was.
+// An entry of several megabytes: chosen in the list, it is made into the editor's text
+// on another thread while the window goes on taking input; until all of it is there,
+// the busy cursor shows and the editor takes no typing. Then typing goes into its
+// bytes, and a save writes them with every other byte as it was.
 #include "support/MainWindowFixture.h"
 
 #include "editing/EditorText.h"
@@ -119,7 +119,7 @@ TEST(LargeEntry, ALateTextIsDroppedWhateverCameMeanwhile) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST(LargeEntry, ComesInPartsUnderTheBusyCursorAndIsEditedAsItsBytes) {
+TEST(LargeEntry, ComesInUnderTheBusyCursorAndIsEditedAsItsBytes) {
     // Lines of Japanese and ASCII, a lone CR and a bare LF among them, an undecodable byte.
     std::string body;
     for (int i = 0; body.size() < 3 * EditorText::kSteppedText; ++i)
