@@ -347,15 +347,9 @@ void TMainFm::buildEditors() {
                     PopupMenu2->popup(editor->viewport()->mapToGlobal(pos));
                 });
     }
+    // Makes the editors' texts; every change of an editor's text goes into the bytes it
+    // shows.
     m_entries = std::make_unique<EntryCommands>(interface());
-    connect(REdit->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) {
-                runGuarded([&] { REditChange(position, removed, added); });
-            });
-    connect(REdit2->document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) {
-                runGuarded([&] { m_entries->addEditorChange(position, removed, added); });
-            });
 
     for (QWidget* w :
          {static_cast<QWidget*>(ListBox1), ListBox1->viewport(), static_cast<QWidget*>(REdit),

@@ -1,17 +1,29 @@
 #include "editing/EditorText.h"
 
+#include "editing/CountChars.h"
 #include "gui/BusyCursor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QString>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QThread>
+#include <QThreadPool>
 
 namespace {
 
@@ -44,15 +56,60 @@ public:
     }
 };
 
-// Characters put into the editor in one step: a step takes some tens of milliseconds.
-constexpr std::size_t kStepChars = std::size_t{128} << 10;
+// Characters the worker puts into the document at a time: between two parts it sees
+// whether the text is still wanted.
+constexpr std::size_t kPartChars = std::size_t{256} << 10;
 
 } // namespace
 
+// The making of the document for a very large text on a worker thread, shared by the
+// window's thread and the worker.
+struct EditorText::Build {
+    // Set before the work starts.
+    unsigned generation = 0;
+    EditorText* owner = nullptr;
+    std::string_view bytes;
+    std::shared_ptr<const void> keeper;
+    QFont font;
+    QTextOption option;
+    qreal margin = 0;
+    QThread* home = nullptr;
+
+    std::atomic<bool> wanted{true};
+    std::mutex mutex;
+    std::condition_variable finishedSignal;
+    // Guarded by the mutex: where the result goes (null once it is not wanted), the
+    // result once it belongs to the window's thread, and the end of the work.
+    QObject* receiver = nullptr;
+    QTextDocument* document = nullptr;
+    ShownBytes map;
+    std::size_t count = 0;
+    bool finished = false;
+
+    // Stops the work; a result already made is deleted here, on the window's thread.
+    void abandon() {
+        QTextDocument* made = nullptr;
+        {
+            const std::lock_guard lock(mutex);
+            wanted = false;
+            receiver = nullptr;
+            made = std::exchange(document, nullptr);
+        }
+        delete made;
+    }
+    void waitUntilFinished() {
+        std::unique_lock lock(mutex);
+        finishedSignal.wait(lock, [this] { return finished; });
+    }
+    bool isFinished() {
+        const std::lock_guard lock(mutex);
+        return finished;
+    }
+};
+
 // A very large text on its way into the editor.
 struct EditorText::Load {
-    std::u16string text;
-    std::size_t done = 0;
+    std::shared_ptr<Build> build;
     Qt::ScrollBarPolicy vertical;
     bool wraps;
     NoInput noInput;
@@ -61,43 +118,80 @@ struct EditorText::Load {
 
 EditorText::EditorText(QPlainTextEdit* editor, ProgramChange::Depth& programChanges)
     : m_editor(editor), m_programChanges(programChanges) {
-    // The editor lays out a change after reporting it; changing its text again while
-    // it reports would leave that layout behind.
-    m_settled = QObject::connect(editor->document(), &QTextDocument::contentsChanged, editor,
-                                 [this] { settle(); });
+    connectDocument();
 }
 
 EditorText::~EditorText() {
     QObject::disconnect(m_settled);
+    QObject::disconnect(m_changed);
+    if (m_load) {
+        m_load->build->abandon();
+        m_abandoned.push_back(m_load->build);
+    }
     // The editor may be gone already: a filter that goes leaves it by itself.
     m_load.reset();
+    // No document is made on a worker thread once the window is gone.
+    for (const std::shared_ptr<Build>& build : m_abandoned)
+        build->waitUntilFinished();
 }
 
-void EditorText::show(std::string_view bytes) {
+void EditorText::connectDocument() {
+    QTextDocument* doc = m_editor->document();
+    // The editor lays out a change after reporting it; changing its text again while
+    // it reports would leave that layout behind.
+    m_settled =
+        QObject::connect(doc, &QTextDocument::contentsChanged, m_editor, [this] { settle(); });
+    if (m_changeHandler)
+        m_changed =
+            QObject::connect(doc, &QTextDocument::contentsChange, m_changeContext, m_changeHandler);
+}
+
+void EditorText::onChange(QObject* context, std::function<void(int, int, int)> changed) {
+    QObject::disconnect(m_changed);
+    m_changeContext = context;
+    m_changeHandler = std::move(changed);
+    m_changed = QObject::connect(m_editor->document(), &QTextDocument::contentsChange,
+                                 m_changeContext, m_changeHandler);
+}
+
+void EditorText::show(std::string_view bytes, std::shared_ptr<const void> keeper) {
     const ProgramChange change(m_programChanges);
     ++m_generation;
     if (m_load)
         finishLoad();
+    std::erase_if(m_abandoned, [](const std::shared_ptr<Build>& b) { return b->isFinished(); });
     m_redraw.reset();
     m_undoAgain = false;
     m_redrawUndone = false;
+    m_shownCount.reset();
     if (bytes.size() >= kSteppedText) {
-        // Building the editor's text of millions of characters at once would hold the
-        // window for seconds: it comes in parts, the window taking input between them.
+        // Building the editor's text of millions of characters would hold the window for
+        // seconds: it is made on another thread, the window taking input meanwhile.
+        if (!keeper) {
+            auto copy = std::make_shared<const std::string>(bytes);
+            bytes = *copy;
+            keeper = std::move(copy);
+        }
+        m_map.show({});
         m_load = std::make_unique<Load>();
-        m_load->text = m_map.show(bytes);
         m_load->vertical = m_editor->verticalScrollBarPolicy();
         m_load->wraps = m_editor->lineWrapMode() != QPlainTextEdit::NoWrap;
-        // A wrapped text this large needs the scroll bar; with it there from the start
-        // nothing is laid out twice.
-        if (m_load->wraps)
-            m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_editor->setPlainText(QString());
         m_editor->document()->setUndoRedoEnabled(false);
         m_editor->installEventFilter(&m_load->noInput);
         m_editor->viewport()->installEventFilter(&m_load->noInput);
-        const unsigned generation = m_generation;
-        QTimer::singleShot(0, m_editor, [this, generation] { loadStep(generation); });
+        auto build = std::make_shared<Build>();
+        build->generation = m_generation;
+        build->owner = this;
+        build->bytes = bytes;
+        build->keeper = std::move(keeper);
+        build->font = m_editor->document()->defaultFont();
+        build->option = m_editor->document()->defaultTextOption();
+        build->margin = m_editor->document()->documentMargin();
+        build->home = m_home.thread();
+        build->receiver = &m_home;
+        m_load->build = build;
+        QThreadPool::globalInstance()->start([build] { EditorText::build(build); });
         m_undoSteps = m_editor->document()->availableUndoSteps();
         return;
     }
@@ -122,31 +216,104 @@ void EditorText::show(std::string_view bytes) {
     m_undoSteps = m_editor->document()->availableUndoSteps();
 }
 
-void EditorText::loadStep(unsigned generation) {
-    if (generation != m_generation || !m_load)
+void EditorText::build(const std::shared_ptr<Build>& work) {
+    struct Finished {
+        Build& work;
+        ~Finished() {
+            {
+                const std::lock_guard lock(work.mutex);
+                work.finished = true;
+            }
+            work.finishedSignal.notify_all();
+        }
+    } finished{*work};
+    if (!work->wanted)
+        return;
+    ShownBytes map;
+    const std::u16string text = map.show(work->bytes);
+    const std::size_t count = CountChars(work->bytes);
+    work->keeper.reset();
+    // A document of no parent, laid out by no one while it is made.
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(work->font);
+    document->setDefaultTextOption(work->option);
+    document->setDocumentMargin(work->margin);
+    QTextCursor end(document.get());
+    for (std::size_t done = 0; done < text.size();) {
+        if (!work->wanted)
+            return;
+        std::size_t n = std::min(kPartChars, text.size() - done);
+        // Never half of a surrogate pair.
+        if (done + n < text.size() && QChar::isHighSurrogate(text[done + n - 1]))
+            --n;
+        end.insertText(QString::fromRawData(reinterpret_cast<const QChar*>(text.data() + done),
+                                            static_cast<qsizetype>(n)));
+        done += n;
+    }
+    if (!work->wanted)
+        return;
+    // The layout the editor needs. The editor goes over every paragraph's layout once it
+    // takes the document; made here, that pass only clears them.
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+        block.layout();
+    const std::lock_guard lock(work->mutex);
+    if (!work->receiver)
+        return;
+    document->moveToThread(work->home);
+    work->document = document.release();
+    work->map = std::move(map);
+    work->count = count;
+    QMetaObject::invokeMethod(
+        work->receiver,
+        [owner = work->owner, generation = work->generation] { owner->built(generation); },
+        Qt::QueuedConnection);
+}
+
+void EditorText::built(unsigned generation) {
+    if (!m_load || m_load->build->generation != generation)
+        return;
+    Build& work = *m_load->build;
+    QTextDocument* document = nullptr;
+    {
+        const std::lock_guard lock(work.mutex);
+        document = std::exchange(work.document, nullptr);
+        m_map = std::move(work.map);
+        m_shownCount = work.count;
+    }
+    if (!document)
         return;
     const ProgramChange change(m_programChanges);
-    std::size_t n = std::min(kStepChars, m_load->text.size() - m_load->done);
-    // Never half of a surrogate pair.
-    if (n > 0 && m_load->done + n < m_load->text.size() &&
-        QChar::isHighSurrogate(m_load->text[m_load->done + n - 1]))
-        --n;
-    QTextCursor end(m_editor->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(QString(reinterpret_cast<const QChar*>(m_load->text.data() + m_load->done),
-                           static_cast<qsizetype>(n)));
-    m_load->done += n;
-    if (m_load->done < m_load->text.size()) {
-        QTimer::singleShot(0, m_editor, [this, generation] { loadStep(generation); });
-        return;
-    }
+    QTextDocument* old = m_editor->document();
+    // The editor deletes the document it made itself; one made here goes here.
+    const bool oldIsOurs = old->parent() == m_editor;
+    // The font may have changed while the document was made.
+    if (document->defaultFont() != old->defaultFont())
+        document->setDefaultFont(old->defaultFont());
+    document->setParent(m_editor);
+    // A wrapped text this large needs the scroll bar; with it there before the editor
+    // takes the document, nothing is laid out twice.
+    if (m_load->wraps)
+        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QObject::disconnect(m_settled);
+    QObject::disconnect(m_changed);
+    m_editor->setDocument(document);
+    connectDocument();
+    if (oldIsOurs)
+        delete old;
     finishLoad();
     // The editor fits its scroll bars to the whole text in a call it queued to itself.
     QCoreApplication::sendPostedEvents(m_editor, QEvent::MetaCall);
+    if (m_shown)
+        m_shown();
 }
 
 void EditorText::finishLoad() {
     const ProgramChange change(m_programChanges);
+    m_load->build->abandon();
+    if (!m_load->build->isFinished())
+        m_abandoned.push_back(m_load->build);
     m_editor->removeEventFilter(&m_load->noInput);
     m_editor->viewport()->removeEventFilter(&m_load->noInput);
     m_editor->document()->setUndoRedoEnabled(true);
@@ -159,6 +326,7 @@ void EditorText::finishLoad() {
 void EditorText::apply(EditedBytes& target, int position, int removed, int added) {
     if (m_programChanges.active())
         return;
+    m_shownCount.reset();
     if (m_load) {
         // A change while the text is still coming in (none can be typed) is not an
         // edit of the bytes: they are shown again, as they are.

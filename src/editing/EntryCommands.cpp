@@ -23,6 +23,7 @@
 #include <QTextOption>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,6 +38,16 @@ QString groupedNumber(std::size_t n) {
         out += digits[i];
     }
     return out;
+}
+
+// The status panel's count of the characters shown. A very large entry is counted on
+// another thread with its text: no count until it is in.
+QString countText(const EditorText& text, std::string_view shown) {
+    if (text.loading())
+        return QString();
+    const std::optional<std::size_t> counted = text.shownCount();
+    const std::size_t count = counted ? *counted : CountChars(shown);
+    return QStringLiteral("文字数 ") + groupedNumber(count) + QStringLiteral(" 文字");
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -62,7 +73,16 @@ EntryCommands::EntryCommands(MainWindowInterface& window)
     : m_window(window), m_document(window.document()), m_ui(window.uiServices()),
       // Every change of an editor's text goes into the bytes it shows.
       m_browseText(std::make_unique<EditorText>(window.browseEditor(), window.programChanges())),
-      m_addText(std::make_unique<EditorText>(window.addEditor(), window.programChanges())) {}
+      m_addText(std::make_unique<EditorText>(window.addEditor(), window.programChanges())) {
+    m_browseText->onChange(window.browseEditor(), [this](int position, int removed, int added) {
+        m_window.runGuarded([&] { browseEditorChange(position, removed, added); });
+    });
+    // A very large entry's count comes with its text.
+    m_browseText->onShown([this] { m_window.runGuarded([this] { showSelectionStatus(); }); });
+    m_addText->onChange(window.addEditor(), [this](int position, int removed, int added) {
+        m_window.runGuarded([&] { addEditorChange(position, removed, added); });
+    });
+}
 
 EntryCommands::~EntryCommands() = default;
 
@@ -126,7 +146,14 @@ void EntryCommands::showInBrowseEditor(int index) {
         m_browseText->show({});
         REdit->setWordWrapMode(wrap);
     }
-    m_browseText->show(shown);
+    if (m_shownFit == EditorPart::Fit::Whole && body.size() >= EditorText::kSteppedText) {
+        // Read on another thread: the bytes are kept alive meanwhile, whatever happens
+        // to the entry.
+        const ByteText kept = m_document.keptBody(static_cast<std::size_t>(index));
+        m_browseText->show(kept.view(), kept.owner());
+    } else {
+        m_browseText->show(shown);
+    }
 }
 
 bool EntryCommands::browseEditorShowsPart() const {
@@ -169,8 +196,7 @@ void EntryCommands::listClick() {
         m_shownEntry >= 0
             ? std::string_view(m_document.entry(static_cast<std::size_t>(m_shownEntry)).Body)
             : std::string_view(m_detachedBytes);
-    m_window.setStatusText(2, QStringLiteral("文字数 ") + groupedNumber(CountChars(shown)) +
-                                  QStringLiteral(" 文字"));
+    m_window.setStatusText(2, countText(*m_browseText, shown));
     updateModeControls();
     if (index >= 0 && browseEditorShowsPart())
         m_ui.showMessage(m_window.dialogParent(), shownPartMessage(m_shownFit));
@@ -278,10 +304,8 @@ void EntryCommands::showSelectionStatus() {
     if (m_window.mode() == Mode::Add)
         m_window.setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
     else if (index >= 0 && m_shownEntry == index)
-        m_window.setStatusText(2, QStringLiteral("文字数 ") +
-                                      groupedNumber(CountChars(
-                                          m_document.entry(static_cast<std::size_t>(index)).Body)) +
-                                      QStringLiteral(" 文字"));
+        m_window.setStatusText(
+            2, countText(*m_browseText, m_document.entry(static_cast<std::size_t>(index)).Body));
     else
         m_window.setStatusText(2, QString());
 }

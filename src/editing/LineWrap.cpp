@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
+#include <cstring>
+
 namespace {
 
 // Whether the line holds a run longer than the limit between two places where a line
@@ -26,12 +28,20 @@ bool hasLongRun(std::string_view line) {
 } // namespace
 
 QTextOption::WrapMode LineWrap::modeFor(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        std::size_t end = bytes.find_first_of("\r\n", at);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+    // memchr, not find_first_of: this runs over a whole entry, which may be megabytes,
+    // while the window waits.
+    const char* const begin = bytes.data();
+    const char* const last = begin + bytes.size();
+    for (const char* at = begin; at < last;) {
+        const auto left = static_cast<std::size_t>(last - at);
+        const void* cr = std::memchr(at, '\r', left);
+        const char* end = cr ? static_cast<const char*>(cr) : last;
+        if (const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at)))
+            end = static_cast<const char*>(lf);
         // Only a line of more bytes than the limit can hold more characters than it.
-        if (end - at > longestRun && hasLongRun(bytes.substr(at, end - at)))
+        const auto length = static_cast<std::size_t>(end - at);
+        if (length > longestRun &&
+            hasLongRun(bytes.substr(static_cast<std::size_t>(at - begin), length)))
             return QTextOption::WrapAnywhere;
         at = end + 1;
     }

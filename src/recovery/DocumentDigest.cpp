@@ -6,7 +6,9 @@
 
 #include <string_view>
 
-std::array<unsigned char, 32> documentDigest(const MemoDocument& document) {
+std::array<unsigned char, 32> textDigest(const std::vector<std::string_view>& pieces,
+                                         std::string_view trailer,
+                                         std::string_view scrambledTrailer) {
     std::array<unsigned char, 32> digest{};
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, digest.size());
@@ -14,11 +16,17 @@ std::array<unsigned char, 32> documentDigest(const MemoDocument& document) {
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()),
                                   bytes.size());
     };
-    if (const FileLines* lines = document.fileLines())
-        for (const std::string_view piece : lines->pieces())
-            add(piece);
-    add(document.trailer());
-    add(document.scrambledTrailer());
+    for (const std::string_view piece : pieces)
+        add(piece);
+    add(trailer);
+    add(scrambledTrailer);
     crypto_generichash_final(&state, digest.data(), digest.size());
     return digest;
+}
+
+std::array<unsigned char, 32> documentDigest(const MemoDocument& document) {
+    static const std::vector<std::string_view> none;
+    const FileLines* lines = document.fileLines();
+    return textDigest(lines ? lines->pieces() : none, document.trailer(),
+                      document.scrambledTrailer());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 class MemoDocument;
 
@@ -8,3 +10,7 @@ class MemoDocument;
 // FileLines and the bytes kept after the text. Two documents read from the same bytes
 // have the same digest.
 std::array<unsigned char, 32> documentDigest(const MemoDocument& document);
+// The same for the text given as its pieces and the bytes kept after it.
+std::array<unsigned char, 32> textDigest(const std::vector<std::string_view>& pieces,
+                                         std::string_view trailer,
+                                         std::string_view scrambledTrailer);

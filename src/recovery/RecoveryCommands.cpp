@@ -10,10 +10,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
-#include <QTextDocument>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <future>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -21,7 +23,18 @@ std::string pathBytesOf(const QString& fileName) {
     return fileName.isEmpty() ? std::string() : RecoveryFolder::pathBytes(toPath(fileName));
 }
 
+// Time the window has to settle after an open or a save before the digest is worked out.
+constexpr int kDigestDelayMs = 300;
+
 } // namespace
+
+// The text a digest is worked out for, kept alive (its blocks with it) until it is known.
+struct RecoveryCommands::Digest {
+    FileLines lines;
+    std::string trailer;
+    std::string scrambledTrailer;
+    std::shared_future<std::array<unsigned char, 32>> result;
+};
 
 RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path folder)
     : m_host(host), m_folder(std::move(folder)) {
@@ -30,13 +43,14 @@ RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path fol
         [this](bool urgent) { changed(urgent); });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { flush(); });
+    m_digestTimer.setSingleShot(true);
+    connect(&m_digestTimer, &QTimer::timeout, this, [this] { digestAhead(); });
     if (QWidget* window = host.window())
         window->installEventFilter(this);
     // Whatever changes the add editor's text (typing, a store, a cancel) is compared
     // with the journal at its next write.
     if (QPlainTextEdit* editor = host.addEditor())
-        connect(editor->document(), &QTextDocument::contentsChanged, this,
-                [this] { m_writer->addTextChanged(); });
+        connect(editor, &QPlainTextEdit::textChanged, this, [this] { m_writer->addTextChanged(); });
 }
 
 RecoveryCommands::~RecoveryCommands() {
@@ -69,12 +83,51 @@ JournalWriter::Start RecoveryCommands::startJournal() {
     h.hasFile = !fileName.isEmpty();
     h.path = pathBytesOf(fileName);
     h.stamp = m_host.diskStamp().value_or(FileStamp{});
-    h.digest = documentDigest(m_host.document());
+    if (const std::optional<std::array<unsigned char, 32>> ahead = digestWorkedOut())
+        h.digest = *ahead;
+    else
+        h.digest = documentDigest(m_host.document());
+    m_digest.reset();
     // The journal is no easier to read than the file it came from.
     h.scrambled = fileName.endsWith(QStringLiteral(".ang"), Qt::CaseInsensitive);
     if (h.scrambled)
         start.scramble = m_host.scrambler();
     return start;
+}
+
+void RecoveryCommands::digestAhead() {
+    const MemoDocument& doc = m_host.document();
+    if (m_closed || m_writer->started() || !doc.fileLines())
+        return;
+    auto digest = std::make_shared<Digest>();
+    digest->lines = *doc.fileLines();
+    digest->trailer = doc.trailer();
+    digest->scrambledTrailer = doc.scrambledTrailer();
+    auto promise = std::make_shared<std::promise<std::array<unsigned char, 32>>>();
+    digest->result = promise->get_future().share();
+    m_digest = digest;
+    QThreadPool::globalInstance()->start([digest, promise] {
+        promise->set_value(
+            textDigest(digest->lines.pieces(), digest->trailer, digest->scrambledTrailer));
+    });
+}
+
+std::optional<std::array<unsigned char, 32>> RecoveryCommands::digestWorkedOut() {
+    const MemoDocument& doc = m_host.document();
+    if (!m_digest || !doc.fileLines() || doc.trailer() != m_digest->trailer ||
+        doc.scrambledTrailer() != m_digest->scrambledTrailer)
+        return std::nullopt;
+    // The same text: the same pieces where they stand (their blocks are kept alive by
+    // the copy, so no other text can stand there).
+    const std::vector<std::string_view>& now = doc.fileLines()->pieces();
+    const std::vector<std::string_view>& then = m_digest->lines.pieces();
+    if (now.size() != then.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i].data() != then[i].data() || now[i].size() != then[i].size())
+            return std::nullopt;
+    // Started well before; if not finished, what is left is less than starting over.
+    return m_digest->result.get();
 }
 
 void RecoveryCommands::changed(bool urgent) {
@@ -89,6 +142,8 @@ void RecoveryCommands::changed(bool urgent) {
 
 void RecoveryCommands::documentClosed() {
     m_closed = true;
+    m_digest.reset();
+    m_digestTimer.stop();
     m_timer.stop();
     m_writer->discard();
 }
@@ -107,6 +162,8 @@ void RecoveryCommands::flush() {
 
 void RecoveryCommands::documentMatchesFile(bool read) {
     m_writer->discard();
+    m_digest.reset();
+    m_digestTimer.start(kDigestDelayMs);
     if (read)
         startupFinished();
     // Text typed in add mode and not stored stays (New and Open keep it): it is still

@@ -4,8 +4,10 @@
 
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 class RecoveryHost;
@@ -48,6 +50,10 @@ protected:
 
 private:
     JournalWriter::Start startJournal();
+    // Starts working out the digest of the document as it matches its file.
+    void digestAhead();
+    // That digest, when it is of the document as it is now.
+    std::optional<std::array<unsigned char, 32>> digestWorkedOut();
     void changed(bool urgent);
     // Offers the newest journal left for the document's file (or for no file).
     void offer();
@@ -57,6 +63,12 @@ private:
     std::filesystem::path m_folder;
     std::unique_ptr<JournalWriter> m_writer;
     QTimer m_timer;
+    // The journal's first record holds the digest of the file's text; worked out on
+    // another thread once the window is idle, so that the first keystroke after an open
+    // or a save does not wait for a pass over the whole file.
+    struct Digest;
+    std::shared_ptr<Digest> m_digest;
+    QTimer m_digestTimer;
     bool m_offerQueued = false;
     bool m_closed = false;
 };

@@ -1,7 +1,7 @@
-// An entry of several megabytes: chosen in the list, it comes into the editor in parts
-// while the window goes on taking input; until all of it is there, the busy cursor
-// shows and the editor takes no typing. Then typing goes into its bytes, and a save
-// writes them with every other byte as it was.
+// An entry of several megabytes: chosen in the list, it is made into the editor's text
+// on another thread while the window goes on taking input; until all of it is there,
+// the busy cursor shows and the editor takes no typing. Then typing goes into its
+// bytes, and a save writes them with every other byte as it was.
 #include "support/MainWindowFixture.h"
 
 #include "editing/EditorText.h"
@@ -11,13 +11,115 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
-TEST(LargeEntry, ComesInPartsUnderTheBusyCursorAndIsEditedAsItsBytes) {
+namespace {
+
+// What the editor shows for `bytes`: one character a unit, one break a line end.
+QString shownText(const std::string& bytes) {
+    ShownBytes map;
+    const std::u16string shown = map.show(bytes);
+    QString text(reinterpret_cast<const QChar*>(shown.data()),
+                 static_cast<qsizetype>(shown.size()));
+    return text.replace(QChar(u'\u2029'), QLatin1Char('\n'));
+}
+
+// Until the busy cursor has gone and no work is left on another thread.
+void waitUntilShown() {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QThreadPool::globalInstance()->waitForDone(100);
+        QCoreApplication::processEvents();
+    } while ((QGuiApplication::overrideCursor() ||
+              QThreadPool::globalInstance()->activeThreadCount() > 0) &&
+             waited.elapsed() < 60000);
+}
+
+std::string largeBody(const std::string& word) {
+    std::string body;
+    for (int i = 0; body.size() < EditorText::kSteppedText + 1000; ++i)
+        body += "\x83\x81 " + word + " " + std::to_string(i) + "\r\n";
+    return body + "end";
+}
+
+} // namespace
+
+// Whatever happens while a very large entry is still on its way, the editor ends up
+// showing what the window last chose, never the late text of an entry no longer shown.
+TEST(LargeEntry, ALateTextIsDroppedWhateverCameMeanwhile) {
+    const std::string one = "one\r\n" + largeBody("one");
+    const std::string two = "two\r\n" + largeBody("two");
+    const std::string file = one + "\r\n\r\nsmall\r\nbody\r\n\r\n" + two + "\r\n\r\n";
+    const std::string other = "other\r\ntext\r\n\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(MainWindowFixture&, TMainFm&)> meanwhile;
+        QString shown; // after all is done
+        bool modified = false;
+    };
+    const Case cases[] = {
+        {"a small entry chosen", [](MainWindowFixture&, TMainFm& w) { w.selectEntry(1); },
+         QStringLiteral("small\nbody\n")},
+        {"another large entry chosen", [](MainWindowFixture&, TMainFm& w) { w.selectEntry(2); },
+         shownText(two + "\r\n")},
+        {"the entry deleted",
+         [](MainWindowFixture& f, TMainFm& w) {
+             f.ui.answers = {UiServices::Answer::Yes};
+             w.M_ListDel->trigger();
+         },
+         QString(), true},
+        {"another file opened",
+         [&other](MainWindowFixture& f, TMainFm& w) {
+             f.ui.openChoices = {f.writeFile("other.txt", other)};
+             w.M_Open->trigger();
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowFixture f;
+        TMainFm& w = f.start();
+        f.ui.openChoices = {f.writeFile("large.txt", file)};
+        w.M_Open->trigger();
+        w.selectEntry(0);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        c.meanwhile(f, w);
+        waitUntilShown();
+        ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(w.REdit->toPlainText() == c.shown)
+            << w.REdit->toPlainText().left(40).toStdString();
+        EXPECT_EQ(w.IsModified(), c.modified);
+        // The editor takes typing again.
+        if (!c.shown.isEmpty()) {
+            w.REdit->setFocus();
+            typeInto(w.REdit, QStringLiteral("z"));
+            EXPECT_TRUE(w.REdit->toPlainText().contains(QLatin1Char('z')));
+            EXPECT_TRUE(w.IsModified());
+        }
+    }
+    // The window goes while the text is still being made.
+    {
+        MainWindowFixture f;
+        TMainFm& w = f.start();
+        f.ui.openChoices = {f.writeFile("large.txt", file)};
+        w.M_Open->trigger();
+        w.selectEntry(2);
+    }
+    waitUntilShown();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(LargeEntry, ComesInUnderTheBusyCursorAndIsEditedAsItsBytes) {
     // Lines of Japanese and ASCII, a lone CR and a bare LF among them, an undecodable byte.
     std::string body;
     for (int i = 0; body.size() < 3 * EditorText::kSteppedText; ++i)

@@ -10,6 +10,7 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -79,6 +80,37 @@ TEST(RecoveryScreen, TypedTextComesBackAndSaveWritesIt) {
               "AZ\r\na1\r\n\r\nB\r\nb1\r\n\r\n\x90\x56\x82\xb5\x82\xa2\r\n\r\n");
     EXPECT_TRUE(journals(f).empty());
     EXPECT_EQ(f.ui.unexpected, 0);
+}
+
+// The digest of the file's text that the journal starts with is worked out while the
+// window is idle; after a save it is that of the text saved, so the journal of changes
+// made after the save is offered as one for the file as it is.
+TEST(RecoveryScreen, AJournalStartedAfterASaveIsOfferedForTheSavedFile) {
+    MainWindowFixture f;
+    const QString doc = f.writeFile("doc.txt", kTwo);
+    auto idle = [] {
+        QTest::qWait(600);
+        QThreadPool::globalInstance()->waitForDone();
+    };
+    {
+        TMainFm& w = f.start({doc});
+        settle();
+        idle();
+        w.selectEntry(0);
+        typeInto(w.REdit, QStringLiteral("X"));
+        w.M_Save->trigger();
+        ASSERT_EQ(f.readFile("doc.txt"), "XA\r\na1\r\n\r\nB\r\nb1\r\n\r\n");
+        idle();
+        typeInto(w.REdit, QStringLiteral("Y"));
+        f.abandonWindow();
+    }
+    f.ui.answers = {Answer::Yes};
+    TMainFm& w = f.start({doc});
+    settle();
+    ASSERT_EQ(f.ui.boxes.size(), 1u);
+    EXPECT_EQ(f.ui.boxes[0].text, RecoveryCommands::question(doc, false));
+    EXPECT_EQ(w.document().entry(0).Body, std::string_view("XYA\r\na1\r\n"));
+    EXPECT_EQ(w.FileName, doc);
 }
 
 TEST(RecoveryScreen, DiscardRemovesTheJournalAndLaterKeepsIt) {
