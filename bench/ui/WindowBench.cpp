@@ -310,83 +310,82 @@ void BM_Ui_FirstThreeKeystrokesInALargeEntry(benchmark::State& state) {
     }
     if (!w->IsModified())
         state.SkipWithError("the keystrokes changed nothing");
+}
 
-    // A keystroke in the middle of an entry of 10 MB (ordinary lines), as an input method
-    // commits it, with the recovery journal taking it down (written once a second, synced)
-    // or without one.
-    void typeInLargeEntry(benchmark::State & state, bool journal) {
-        QTemporaryDir dir;
-        const fs::path path = toPath(dir.filePath(QStringLiteral("large.txt")));
-        {
-            std::string body;
-            body.reserve(kLargeEntryBytes + 128);
-            while (body.size() < kLargeEntryBytes)
-                body += "the quick brown fox jumps over the lazy dog and on it goes, line by line, "
-                        "to fill up a hundred.\r\n";
-            std::ofstream out(path, std::ios::binary);
-            out << "large\r\n" << body << "\r\n\r\nsmall\r\n\r\n";
-        }
-        Window w;
-        if (!journal)
-            w->recovery().suspendForTesting();
-        w.open(path);
-        w->selectEntry(0);
-        w.settle();
-        QTextCursor cursor = w->REdit->textCursor();
-        cursor.setPosition(w->REdit->document()->characterCount() / 2);
-        w->REdit->setTextCursor(cursor);
-        w->REdit->setFocus();
-        // The first keystroke gives the entry bytes of its own; that is not what is measured.
-        QInputMethodEvent first;
-        first.setCommitString(QStringLiteral("x"));
-        QCoreApplication::sendEvent(w->REdit, &first);
+// A keystroke in the middle of an entry of 10 MB (ordinary lines), as an input method
+// commits it, with the recovery journal taking it down (written once a second, synced)
+// or without one.
+void typeInLargeEntry(benchmark::State& state, bool journal) {
+    QTemporaryDir dir;
+    const fs::path path = toPath(dir.filePath(QStringLiteral("large.txt")));
+    {
+        std::string body;
+        body.reserve(kLargeEntryBytes + 128);
+        while (body.size() < kLargeEntryBytes)
+            body += "the quick brown fox jumps over the lazy dog and on it goes, line by line, "
+                    "to fill up a hundred.\r\n";
+        std::ofstream out(path, std::ios::binary);
+        out << "large\r\n" << body << "\r\n\r\nsmall\r\n\r\n";
+    }
+    Window w;
+    if (!journal)
+        w->recovery().suspendForTesting();
+    w.open(path);
+    w->selectEntry(0);
+    w.settle();
+    QTextCursor cursor = w->REdit->textCursor();
+    cursor.setPosition(w->REdit->document()->characterCount() / 2);
+    w->REdit->setTextCursor(cursor);
+    w->REdit->setFocus();
+    // The first keystroke gives the entry bytes of its own; that is not what is measured.
+    QInputMethodEvent first;
+    first.setCommitString(QStringLiteral("x"));
+    QCoreApplication::sendEvent(w->REdit, &first);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QInputMethodEvent event;
+        event.setCommitString(QStringLiteral("a"));
+        QCoreApplication::sendEvent(w->REdit, &event);
         QCoreApplication::processEvents();
-        for (auto _ : state) {
-            QInputMethodEvent event;
-            event.setCommitString(QStringLiteral("a"));
-            QCoreApplication::sendEvent(w->REdit, &event);
-            QCoreApplication::processEvents();
-        }
-        if (journal && !w->recovery().writer().started())
-            state.SkipWithError("nothing was journaled");
-        state.counters["journal_bytes"] = static_cast<double>(w->recovery().writer().fileSize());
     }
+    if (journal && !w->recovery().writer().started())
+        state.SkipWithError("nothing was journaled");
+    state.counters["journal_bytes"] = static_cast<double>(w->recovery().writer().fileSize());
+}
 
-    void BM_Ui_TypeInLargeEntry(benchmark::State & state) {
-        typeInLargeEntry(state, true);
-    }
-    void BM_Ui_TypeInLargeEntryNoJournal(benchmark::State & state) {
-        typeInLargeEntry(state, false);
-    }
+void BM_Ui_TypeInLargeEntry(benchmark::State& state) {
+    typeInLargeEntry(state, true);
+}
+void BM_Ui_TypeInLargeEntryNoJournal(benchmark::State& state) {
+    typeInLargeEntry(state, false);
+}
 
-    const bool kRatios = [] {
-        for (const int mb : kBenchSizesMb) {
-            addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
-                           withSize("BM_Ui_Open", mb), withSize("BM_Ui_Baseline_CatRead", mb),
-                           4.0});
-        }
-        addBenchRatio({"open a file of one line (the title is all of it), until drawn", "10 MB",
-                       "BM_Ui_OpenOneLine/10", "BM_Ui_Open/10", 2.0});
-        addBenchRatio(
-            {"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
-        addBenchRatio({"delete the first entry (window)", "270,000 entries",
-                       "BM_Ui_DeleteFirstEntry", "", 5.0});
-        addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
-                       "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
-        addBenchRatio({"show an entry whose line has no break", "10 MB",
-                       "BM_Ui_ShowUnbreakableLine", "", 2000.0});
-        addBenchRatio({"find, no hit, until the message (window)", "270,000 entries",
-                       "BM_Ui_FindMiss", "BM_Ui_Baseline_Memmem", 2.0});
-        addBenchRatio({"choose an entry in the list until the window takes input again", "10 MB",
-                       "BM_Ui_SelectLargeEntry/0", "", 300.0});
-        addBenchRatio({"choose an entry in the list until all of it is in the editor", "10 MB",
-                       "BM_Ui_SelectLargeEntry/1", "", 2000.0});
-        addBenchRatio({"the slowest of the first three keystrokes, each until drawn (window)",
-                       "10 MB", "BM_Ui_FirstThreeKeystrokesInALargeEntry", "", 16.0});
-        addBenchRatio({"a keystroke in an entry, with the recovery journal (against without)",
-                       "10 MB", "BM_Ui_TypeInLargeEntry", "BM_Ui_TypeInLargeEntryNoJournal", 1.2});
-        return true;
-    }();
+const bool kRatios = [] {
+    for (const int mb : kBenchSizesMb) {
+        addBenchRatio({"open in the window until the list is drawn", std::to_string(mb) + " MB",
+                       withSize("BM_Ui_Open", mb), withSize("BM_Ui_Baseline_CatRead", mb), 4.0});
+    }
+    addBenchRatio({"open a file of one line (the title is all of it), until drawn", "10 MB",
+                   "BM_Ui_OpenOneLine/10", "BM_Ui_Open/10", 2.0});
+    addBenchRatio({"store one entry (window)", "270,000 entries", "BM_Ui_StoreOneEntry", "", 5.0});
+    addBenchRatio(
+        {"delete the first entry (window)", "270,000 entries", "BM_Ui_DeleteFirstEntry", "", 5.0});
+    addBenchRatio({"show an entry whose line has no break (against ordinary lines)", "10 MB",
+                   "BM_Ui_ShowUnbreakableLine", "BM_Ui_ShowOrdinaryLines", 1.0});
+    addBenchRatio({"show an entry whose line has no break", "10 MB", "BM_Ui_ShowUnbreakableLine",
+                   "", 2000.0});
+    addBenchRatio({"find, no hit, until the message (window)", "270,000 entries", "BM_Ui_FindMiss",
+                   "BM_Ui_Baseline_Memmem", 2.0});
+    addBenchRatio({"choose an entry in the list until the window takes input again", "10 MB",
+                   "BM_Ui_SelectLargeEntry/0", "", 300.0});
+    addBenchRatio({"choose an entry in the list until all of it is in the editor", "10 MB",
+                   "BM_Ui_SelectLargeEntry/1", "", 2000.0});
+    addBenchRatio({"the slowest of the first three keystrokes, each until drawn (window)", "10 MB",
+                   "BM_Ui_FirstThreeKeystrokesInALargeEntry", "", 16.0});
+    addBenchRatio({"a keystroke in an entry, with the recovery journal (against without)", "10 MB",
+                   "BM_Ui_TypeInLargeEntry", "BM_Ui_TypeInLargeEntryNoJournal", 1.2});
+    return true;
+}();
 
 } // namespace
 
