@@ -604,7 +604,7 @@ void TMainFm::FormCreate() {
 void TMainFm::openStartupFile(const QString& fileName) {
     std::exception_ptr failure;
     try {
-        m_files->loadDocument(fileName);
+        m_files->loadDocument(fileName, m_options.startupRead.get());
         EditMode = Mode::Browse;
     } catch (...) {
         // The window still opens usable: an empty document in add mode.
@@ -680,6 +680,8 @@ void TMainFm::finishStartup() {
         const QString fileName = std::exchange(m_startupFile, QString());
         runGuarded([&] { openStartupFile(fileName); });
     }
+    // Taken or not, the early read is over.
+    m_options.startupRead.reset();
     m_recovery->startupFinished();
     emit startupFinished();
 }

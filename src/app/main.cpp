@@ -6,6 +6,7 @@
 #include "app/TAboutFm.h"
 #include "app/UMain.h"
 #include "config/ProgramPlace.h"
+#include "document/StartupRead.h"
 #include "gui/Appearance.h"
 #include "gui/QtText.h"
 #include "gui/QtUiServices.h"
@@ -17,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +60,12 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
         break;
     }
+    // The file to open is read and scanned on the second core while the toolkit starts
+    // and the window is made on this one.
+    std::shared_ptr<StartupRead> startupRead;
+    if (!commandLine.documents.isEmpty())
+        startupRead =
+            std::make_shared<StartupRead>(toPath(fullPath(commandLine.documents.first())));
 
     // QApplication sees the program name and the toolkit's own options only, so that no
     // file name (one after "--", say) is taken for one of them.
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
     QtUiServices ui;
     MainFmOptions options;
     options.arguments = commandLine.documents;
+    options.startupRead = std::move(startupRead);
     const ProgramPlace place(toPath(QApplication::applicationFilePath()),
                              {FOLIMAR_INSTALL_BINDIR, FOLIMAR_INSTALL_DATADIR});
     const SettingsLocation location = place.settings();

@@ -183,6 +183,18 @@ std::optional<std::size_t> MemoDocument::entryThatWouldEndTheText() const {
 
 FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const Progress& progress) {
     // Nothing is replaced until the whole file is in: a failed read keeps the baseline.
+    return adoptRead(readMemoFile(path, progress));
+}
+
+FileStamp MemoDocument::adoptRead(FileRead read) {
+    m_fileLines = std::move(read.lines);
+    m_trailer = std::move(read.trailer);
+    m_scrambledTrailer.clear();
+    return read.stamp;
+}
+
+MemoDocument::FileRead MemoDocument::readMemoFile(const std::filesystem::path& path,
+                                                  const Progress& progress) {
     // The entries are looked for in each part of the file as it comes in, while it is
     // still in the cache.
     EntryScanner scanner;
@@ -218,10 +230,8 @@ FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const P
         trailer = {trailerCopy, *trailerCopy};
     else if (end < size)
         trailer = {block, all.substr(end, size - end)};
-    m_fileLines = FileLines::fromScannedText({block, all}, text, scanner.takeEntries());
-    m_trailer = std::move(trailer);
-    m_scrambledTrailer.clear();
-    return stamp;
+    return {stamp, FileLines::fromScannedText({block, all}, text, scanner.takeEntries()),
+            std::move(trailer)};
 }
 
 void MemoDocument::ParseDocument() {

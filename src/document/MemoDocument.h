@@ -94,6 +94,17 @@ public:
     // Reads the memo file at `path` into FileLines and the trailer and returns the
     // file's stamp as it was read. On failure raises IoError and leaves both as they were.
     FileStamp ReadMemoLines(const std::filesystem::path& path, const Progress& progress = {});
+    // A memo file as read, before it becomes a document's: what would be FileLines and
+    // the trailer, and the file's stamp as it was read.
+    struct FileRead {
+        FileStamp stamp;
+        FileLines lines;
+        KeptBytes trailer;
+    };
+    // The read of ReadMemoLines without a document, so that it can run on any thread.
+    static FileRead readMemoFile(const std::filesystem::path& path, const Progress& progress = {});
+    // A read made by readMemoFile becomes FileLines and the trailer; returns its stamp.
+    FileStamp adoptRead(FileRead read);
     // Rebuilds every entry from FileLines (no FileLines: no entries).
     void ParseDocument();
     // True when the entries, written out, would differ from FileLines.

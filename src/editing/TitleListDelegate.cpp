@@ -2,7 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 int TitleListDelegate::itemHeight(const QFont& font) {
     return std::max(12, QFontMetrics(font).height());
@@ -23,25 +27,14 @@ void TitleListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(option.font);
     painter->setPen(palette.color(QPalette::Text));
     const QRect textRect(r.left() + 12, r.top(), std::max(0, r.width() - 12), r.height());
-    if (option.font != m_laidOutFont) {
-        m_laidOut.clear();
-        m_laidOutFont = option.font;
-    }
     const QString title = index.data(Qt::DisplayRole).toString();
-    QStaticText* text = m_laidOut.object(title);
-    if (!text) {
-        text = new QStaticText(title);
-        text->setTextFormat(Qt::PlainText);
-        QTextOption noWrap;
-        noWrap.setWrapMode(QTextOption::NoWrap);
-        text->setTextOption(noWrap);
-        text->prepare(QTransform(), option.font);
-        m_laidOut.insert(title, text);
-    }
     // Cut at the list's edge, as a list box does.
     painter->save();
     painter->setClipRect(textRect, Qt::IntersectClip);
-    painter->drawStaticText(textRect.topLeft(), *text);
+    if (const QImage* pixels = drawn(title, option, palette, painter, textRect.height()))
+        painter->drawImage(textRect.topLeft(), *pixels);
+    else
+        painter->drawStaticText(textRect.topLeft(), laidOut(title, option.font));
     painter->restore();
 
     // An outline drawn with a one-pixel pen around a rectangle of 7 covers 8 x 8 pixels.
@@ -58,4 +51,72 @@ void TitleListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawRect(r.adjusted(0, 0, -1, -1));
     }
     painter->restore();
+}
+
+const QStaticText& TitleListDelegate::laidOut(const QString& title, const QFont& font) const {
+    if (font != m_laidOutFont) {
+        m_laidOut.clear();
+        m_laidOutFont = font;
+    }
+    QStaticText* text = m_laidOut.object(title);
+    if (!text) {
+        text = new QStaticText(title);
+        text->setTextFormat(Qt::PlainText);
+        QTextOption noWrap;
+        noWrap.setWrapMode(QTextOption::NoWrap);
+        text->setTextOption(noWrap);
+        text->prepare(QTransform(), font);
+        m_laidOut.insert(title, text);
+    }
+    return *text;
+}
+
+const QImage* TitleListDelegate::drawn(const QString& title, const QStyleOptionViewItem& option,
+                                       const QPalette& palette, QPainter* painter,
+                                       int height) const {
+    // Only onto an image of the same kind, unturned and unscaled, so that the copied pixels
+    // are the very ones the text would have made there.
+    const QPaintEngine* engine = painter->paintEngine();
+    const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+    if (!target || target->devType() != QInternal::Image || height <= 0 ||
+        painter->transform().type() > QTransform::TxTranslate)
+        return nullptr;
+    const QTransform& at = painter->transform();
+    if (at.dx() != std::round(at.dx()) || at.dy() != std::round(at.dy()))
+        return nullptr;
+    const QImage::Format format = static_cast<const QImage*>(target)->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const Look look{option.font,
+                    palette.color(QPalette::Text),
+                    palette.color(QPalette::Base),
+                    target->devicePixelRatioF(),
+                    format,
+                    height};
+    if (!(look == m_drawnLook)) {
+        m_drawn.clear();
+        m_drawnLook = look;
+    }
+    if (const QImage* pixels = m_drawn.object(title))
+        return pixels;
+    const QStaticText& text = laidOut(title, option.font);
+    // Room for a last glyph that reaches past its advance.
+    const qreal width = std::min(text.size().width() + height, qreal{1 << 14});
+    QImage pixels(static_cast<int>(std::ceil(width * look.ratio)),
+                  static_cast<int>(std::ceil(height * look.ratio)), format);
+    if (pixels.isNull())
+        return nullptr;
+    pixels.setDevicePixelRatio(look.ratio);
+    pixels.fill(look.base);
+    {
+        QPainter onImage(&pixels);
+        onImage.setFont(option.font);
+        onImage.setPen(look.text);
+        onImage.drawStaticText(QPointF(0, 0), text);
+    }
+    auto* kept = new QImage(std::move(pixels));
+    const int cost = std::max<int>(1, static_cast<int>(kept->sizeInBytes() / 1024));
+    if (!m_drawn.insert(title, kept, cost))
+        return nullptr;
+    return m_drawn.object(title);
 }

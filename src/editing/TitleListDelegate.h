@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QCache>
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
@@ -21,8 +23,28 @@ public:
     static int itemHeight(const QFont& font);
 
 private:
+    // The title laid out once, and (where the list is drawn into an image) its pixels on
+    // the list's background; null pixels: draw the text itself.
+    const QStaticText& laidOut(const QString& title, const QFont& font) const;
+    const QImage* drawn(const QString& title, const QStyleOptionViewItem& option,
+                        const QPalette& palette, QPainter* painter, int height) const;
+
     // The titles drawn lately, laid out once: a change of the list moves the rows on
     // screen, and laying out Japanese text costs far more than drawing it again.
     mutable QCache<QString, QStaticText> m_laidOut{512};
     mutable QFont m_laidOutFont;
+    // ... and their pixels, copied into place: a store or a delete draws every row on
+    // screen again, and drawing text glyph by glyph costs several times the copy. Cost in
+    // kilobytes; kept for one look of the list (font, colours, pixel ratio, format).
+    mutable QCache<QString, QImage> m_drawn{4096};
+    struct Look {
+        QFont font;
+        QColor text;
+        QColor base;
+        qreal ratio = 0;
+        QImage::Format format = QImage::Format_Invalid;
+        int height = 0;
+        bool operator==(const Look&) const = default;
+    };
+    mutable Look m_drawnLook;
 };

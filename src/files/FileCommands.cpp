@@ -2,6 +2,7 @@
 #include "files/FileCommands.h"
 
 #include "document/MemoDocument.h"
+#include "document/StartupRead.h"
 #include "gui/MainFmOptions.h"
 #include "gui/QtText.h"
 #include "gui/WorkFeedback.h"
@@ -12,8 +13,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -94,12 +97,19 @@ void FileCommands::showDocument(const QString& fileName, std::optional<FileStamp
     m_window.documentMatchesFile(shown);
 }
 
-void FileCommands::loadDocument(const QString& fileName) {
+void FileCommands::loadDocument(const QString& fileName, StartupRead* startupRead) {
     // Nothing of the current document changes unless the whole file was read.
     WorkFeedback feedback(m_window.statusPanel(0), QStringLiteral("読み込み中"));
-    const FileStamp stamp = m_window.document().ReadMemoLines(
-        toPath(fileName),
-        [&](std::uint64_t done, std::uint64_t total) { feedback.progress(done, total); });
+    const auto progress = [&](std::uint64_t done, std::uint64_t total) {
+        feedback.progress(done, total);
+    };
+    const std::filesystem::path path = toPath(fileName);
+    std::optional<MemoDocument::FileRead> early;
+    if (startupRead && startupRead->path() == path)
+        early = startupRead->take(progress);
+    MemoDocument& document = m_window.document();
+    const FileStamp stamp =
+        early ? document.adoptRead(std::move(*early)) : document.ReadMemoLines(path, progress);
     showDocument(fileName, stamp, Shown::Read, std::nullopt);
 }
 

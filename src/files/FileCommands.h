@@ -8,6 +8,7 @@
 #include <optional>
 
 class IoError;
+class StartupRead;
 
 // New, open, save, save as, reload and closing. Owns the document's file: its name
 // and the state it had on disk when last read or written.
@@ -36,8 +37,9 @@ public:
     // Writes to FileName (save as when there is none); false when nothing was written.
     bool saveDocument();
     bool saveDocumentAs();
-    // Reads and parses a memo file; on failure nothing of the document changes.
-    void loadDocument(const QString& fileName);
+    // Reads and parses a memo file; on failure nothing of the document changes. A read of
+    // the same file begun earlier (`startupRead`) is taken where it still holds.
+    void loadDocument(const QString& fileName, StartupRead* startupRead = nullptr);
     // Every read or write of the document's file ends here: the document is `fileName`
     // as it stood on disk then (no stamp: there was no file by that name). A save over
     // that same file asks first when the file has changed on disk since; any other

@@ -3,7 +3,10 @@
 #include <QSize>
 #include <QStringList>
 #include <filesystem>
+#include <memory>
 #include <optional>
+
+class StartupRead;
 
 // What the creator of the main window hands it.
 struct MainFmOptions {
@@ -13,4 +16,7 @@ struct MainFmOptions {
     std::filesystem::path helpNote;       // Help.flm, as the help message names it
     std::optional<QSize> screenSize;      // tests fix the primary screen's size
     std::filesystem::path recoveryFolder; // the recovery journals; empty: the usual place
+    // The first argument's file, already being read (null: none); the window's start-up
+    // open takes that read while the file is unchanged.
+    std::shared_ptr<StartupRead> startupRead;
 };

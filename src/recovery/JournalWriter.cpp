@@ -27,6 +27,7 @@ JournalWriter::~JournalWriter() {
 
 void JournalWriter::discard() {
     if (m_file.isOpen()) {
+        m_sync.wait();
         m_file = JournalFile();
         std::error_code error;
         std::filesystem::remove(m_path, error);
@@ -220,7 +221,9 @@ void JournalWriter::diffAddText(std::string_view now) {
 bool JournalWriter::flush(std::string_view addText) {
     diffAddText(addText);
     closeSplice();
-    if (!m_started || m_pending.empty())
+    // A sync that failed is tried again with this one.
+    const bool syncFailed = m_sync.takeFailure();
+    if (!m_started || (m_pending.empty() && !syncFailed))
         return true;
     if (!m_file.isOpen()) {
         if (!m_folder.create())
@@ -231,14 +234,15 @@ bool JournalWriter::flush(std::string_view addText) {
             return false;
         m_file = std::move(*file);
     }
-    if (!m_file.append(m_pending) || !m_file.sync())
+    if (!m_file.append(m_pending))
         return false;
-    if (m_file.size() == m_pending.size())
-        JournalFile::syncFolder(m_folder.path());
+    // The window does not wait for the disk; a new file's folder is synced after it.
+    m_sync.request(m_file,
+                   m_file.size() == m_pending.size() ? m_folder.path() : std::filesystem::path());
     m_pending.clear();
     if (m_file.size() > m_bound)
-        return compact(addText);
-    return true;
+        return compact(addText) && !syncFailed;
+    return !syncFailed;
 }
 
 std::string JournalWriter::snapshot(std::string_view addText) const {
@@ -306,6 +310,8 @@ bool JournalWriter::compact(std::string_view addText) {
     closeSplice();
     if (!m_folder.create())
         return false;
+    // The file about to be replaced is not being synced meanwhile.
+    m_sync.wait();
     const std::string state = snapshot(addText);
     const std::filesystem::path next = m_folder.newJournalPath(m_start.header.path);
     std::optional<JournalFile> file = JournalFile::create(next);

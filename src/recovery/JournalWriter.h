@@ -6,6 +6,7 @@
 #include "recovery/EntryOrigins.h"
 #include "recovery/JournalFile.h"
 #include "recovery/JournalFormat.h"
+#include "recovery/JournalSync.h"
 #include "recovery/RecoveryFolder.h"
 
 #include <cstddef>
@@ -50,8 +51,9 @@ public:
     void discard();
     // The add-mode text may have changed; it is compared at the next flush.
     void addTextChanged();
-    // Writes what was gathered and syncs it; `addText` is the add-mode text now. False
-    // when it could not be written (kept for the next try).
+    // Writes what was gathered and has it synced on a thread of its own; `addText` is the
+    // add-mode text now. False when it could not be written (kept for the next try), or
+    // when the sync of an earlier write failed (tried again with this one).
     bool flush(std::string_view addText);
     // Writes the journal again as the state it describes.
     bool compact(std::string_view addText);
@@ -94,6 +96,7 @@ private:
     Start m_start;
     std::filesystem::path m_path;
     JournalFile m_file;
+    JournalSync m_sync; // after m_file: done with it before it closes
     std::string m_pending;
     std::size_t m_minBound = minBound;
     std::size_t m_bound = minBound;

@@ -1,4 +1,5 @@
 // The main window as the user meets it: start-up, menus, tool bar, status bar, hints.
+#include "document/StartupRead.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -97,6 +100,37 @@ TEST(MainWindowStart, TheWindowIsOnScreenBeforeTheStartupFileIsRead) {
     EXPECT_EQ(w.statusText(1), "0 / 3");
     EXPECT_EQ(w.windowTitle(), "Folimar - three.txt");
     EXPECT_TRUE(f.ui.errors.isEmpty());
+}
+
+// The program reads the start-up file while the window is made; the window shows that
+// read only while the file is still the one read, and otherwise reads it as it stands.
+TEST(MainWindowStart, TakesTheReadBegunAtStartOnlyWhileTheFileIsUnchanged) {
+    struct Case {
+        const char* what;
+        std::string after; // the file's bytes once read early; empty: removed
+        QStringList titles;
+        QStringList errors;
+    };
+    const Case cases[] = {
+        {"unchanged", kThreeEntries, {"メモ", "買い物", "予定"}, {}},
+        {"rewritten", "New\r\nn\r\n\r\n", {"New"}, {}},
+        {"removed", "", {}, {"ﾌｧｲﾙが見つかりません"}},
+    };
+    for (const Case& c : cases) {
+        MainWindowFixture f;
+        const QString file = f.writeFile("memo.txt", kThreeEntries);
+        f.options.startupRead = std::make_shared<StartupRead>(toPath(file));
+        f.options.startupRead->waitUntilRead();
+        if (c.after.empty())
+            std::filesystem::remove(toPath(file));
+        else if (c.after != kThreeEntries)
+            f.writeFile("memo.txt", c.after);
+        TMainFm& w = f.start({file});
+        EXPECT_EQ(titles(w), c.titles) << c.what;
+        EXPECT_EQ(f.ui.errors, c.errors) << c.what;
+        EXPECT_EQ(w.FileName, file) << c.what;
+        EXPECT_FALSE(w.IsModified()) << c.what;
+    }
 }
 
 TEST(MainWindowStart, AFileThatCannotBeReadShowsTheErrorAndTheWindowStaysUsable) {

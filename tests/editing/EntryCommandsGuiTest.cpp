@@ -260,6 +260,34 @@ TEST(EntryDelete, NoKeepsTheEntryYesRemovesIt) {
     EXPECT_EQ(w.document().entry(1).Body, "C\r\nc1\r\n");
 }
 
+// Titles drawn once are copied into place afterwards: the copy must be the very pixels
+// the text makes when drawn glyph by glyph (which is what an image of another kind gets).
+TEST(EntryList, TitlesCopiedIntoPlaceLookExactlyAsDrawnText) {
+    MainWindowFixture f;
+    TMainFm& w = f.start({f.writeFile(
+        "m.txt", "\x83\x81\x83\x82 Memo\r\n1\r\n\r\n\x97\x5c\x92\xe8 gjy|W\r\n2\r\n\r\n")});
+    w.selectEntry(1);
+    QCoreApplication::processEvents();
+    QWidget* list = w.ListBox1->viewport();
+    auto render = [list](QImage::Format format) {
+        QImage image(list->size(), format);
+        list->render(&image);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage asText = render(QImage::Format_ARGB32);
+    const QImage first = render(QImage::Format_RGB32);
+    const QImage copied = render(QImage::Format_RGB32);
+    EXPECT_EQ(first, asText);
+    EXPECT_EQ(copied, asText);
+    // And the text is there at all: more than the background right of the markers.
+    const QColor background = w.ListBox1->palette().color(QPalette::Base);
+    int inked = 0;
+    for (int x = 12; x < copied.width(); ++x)
+        for (int y = 0; y < copied.height(); ++y)
+            inked += copied.pixelColor(x, y) != background;
+    EXPECT_GT(inked, 20);
+}
+
 TEST(EntryList, MarkersShowTheSelectionAndTheBackgroundNeverChanges) {
     MainWindowFixture f;
     TMainFm& w = f.start({f.writeFile("m.txt", kThreeEntries)});

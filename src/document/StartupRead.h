@@ -1,0 +1,47 @@
+#pragma once
+
+#include "document/MemoDocument.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// The memo file named on the command line, read and scanned on a thread of its own from
+// the moment the program starts, while the toolkit and the window are made on the other
+// core. The window's open takes that read instead of reading again, but only while the
+// file is still the one that was read (the same stamp). Anything else (a read that
+// failed, a file changed or replaced since) is left to the ordinary open, which reads
+// again and reports as it always does.
+class StartupRead {
+public:
+    explicit StartupRead(std::filesystem::path path);
+    // Waits for the thread: a read still running is not cut off halfway.
+    ~StartupRead();
+    StartupRead(const StartupRead&) = delete;
+    StartupRead& operator=(const StartupRead&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+
+    // Waits until the read is done, telling `waiting` now and then how far it has come,
+    // and hands it over once. nullopt: it failed, the file is no longer as it was read,
+    // or it was taken before.
+    std::optional<MemoDocument::FileRead> take(const MemoDocument::Progress& waiting = {});
+    // Waits until the read is done, taking nothing (a test changes the file after it).
+    void waitUntilRead();
+
+private:
+    void run();
+
+    const std::filesystem::path m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_finishedChanged;
+    bool m_finished = false;
+    std::optional<MemoDocument::FileRead> m_read;
+    std::atomic<std::uint64_t> m_done{0};
+    std::atomic<std::uint64_t> m_total{0};
+    std::thread m_thread; // last: it starts once everything above is in place
+};
