@@ -13,6 +13,8 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <system_error>
 #include <vector>
@@ -34,6 +36,8 @@ struct RecoveryCommands::Digest {
     std::string trailer;
     std::string scrambledTrailer;
     std::shared_future<std::array<unsigned char, 32>> result;
+    // Set by the worker as it begins: work still queued behind other work is not waited for.
+    std::atomic<bool> started{false};
 };
 
 RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path folder)
@@ -107,6 +111,7 @@ void RecoveryCommands::digestAhead() {
     digest->result = promise->get_future().share();
     m_digest = digest;
     QThreadPool::globalInstance()->start([digest, promise] {
+        digest->started = true;
         promise->set_value(
             textDigest(digest->lines.pieces(), digest->trailer, digest->scrambledTrailer));
     });
@@ -126,7 +131,11 @@ std::optional<std::array<unsigned char, 32>> RecoveryCommands::digestWorkedOut()
     for (std::size_t i = 0; i < now.size(); ++i)
         if (now[i].data() != then[i].data() || now[i].size() != then[i].size())
             return std::nullopt;
-    // Started well before; if not finished, what is left is less than starting over.
+    // Still queued (the pool busy making a large entry's text): working it out here is
+    // sooner than waiting for a thread. Started: what is left is less than starting over.
+    if (!m_digest->started &&
+        m_digest->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return std::nullopt;
     return m_digest->result.get();
 }
 
