@@ -141,17 +141,20 @@ void EditorText::connectDocument() {
     // it reports would leave that layout behind.
     m_settled =
         QObject::connect(doc, &QTextDocument::contentsChanged, m_editor, [this] { settle(); });
+    connectChange();
+}
+
+void EditorText::connectChange() {
     if (m_changeHandler)
-        m_changed =
-            QObject::connect(doc, &QTextDocument::contentsChange, m_changeContext, m_changeHandler);
+        m_changed = QObject::connect(m_editor->document(), &QTextDocument::contentsChange,
+                                     m_changeContext, m_changeHandler);
 }
 
 void EditorText::onChange(QObject* context, std::function<void(int, int, int)> changed) {
     QObject::disconnect(m_changed);
     m_changeContext = context;
     m_changeHandler = std::move(changed);
-    m_changed = QObject::connect(m_editor->document(), &QTextDocument::contentsChange,
-                                 m_changeContext, m_changeHandler);
+    connectChange();
 }
 
 void EditorText::show(std::string_view bytes, std::shared_ptr<const void> keeper) {

@@ -31,9 +31,9 @@ public:
     // Shows `bytes`; the editor's undo history starts afresh. A large text is laid out
     // under the busy cursor, and completely before this returns. A very large one is
     // read and made into the editor's text on another thread while the window goes on
-    // taking input, under the busy cursor and with the editor taking no input until it
-    // shows all of it. `keeper`, when given, keeps the bytes alive meanwhile; without
-    // it a very large text is copied first.
+    // taking input, the editor empty and taking no input until it shows all of it.
+    // `keeper`, when given, keeps the bytes alive meanwhile; without it a very large text
+    // is copied first.
     void show(std::string_view bytes, std::shared_ptr<const void> keeper = {});
     static constexpr std::size_t kLargeText = 256 * 1024;
     static constexpr std::size_t kSteppedText = std::size_t{1} << 20;
@@ -61,6 +61,7 @@ private:
     void finishLoad();
     // Connects the handlers to the document the editor shows.
     void connectDocument();
+    void connectChange();
 
     // Once the editor has settled after a change: redraws what the bytes read back as,
     // or takes back the edit whose redrawing an undo took back.
