@@ -85,7 +85,7 @@ void BM_HistoryRebuildWithoutChange(benchmark::State& state) {
     BenchFolder folder;
     FileIo::replaceAtomically(folder.file(), settingsFile(state.range(0) != 0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(HistoryList(folder.file()).update("/memo/0.txt"));
+        benchmark::DoNotOptimize(HistoryList(folder.file()).record("/memo/0.txt"));
 }
 BENCHMARK(BM_HistoryRebuildWithoutChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -97,7 +97,7 @@ void BM_HistoryRebuildWithChange(benchmark::State& state) {
     bool other = false;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            HistoryList(folder.file()).update(other ? "/memo/a.txt" : "/memo/b.txt"));
+            HistoryList(folder.file()).record(other ? "/memo/a.txt" : "/memo/b.txt"));
         other = !other;
     }
 }

@@ -1,6 +1,7 @@
 # The folders of src/ form layers, lowest first. A file includes only from its own
-# folder and the layers below it; the subsystems share one layer and borrow from each
-# other only through the window's interface. Nothing outside app/ includes app/.
+# folder and the layers below it: a subsystem borrows from those below it (scrambled
+# files from the file commands, the journal from both and from the entries), never
+# from one beside or above it. Nothing outside app/ includes app/.
 #   cmake -DSOURCE_DIR=<tree> -P tools/CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -13,12 +14,12 @@ set(layer_document 1)
 set(layer_config 2)
 set(layer_gui 3)
 set(layer_editing 4)
-set(layer_files 4)
-set(layer_scramble 4)
-set(layer_search 4)
-set(layer_recovery 4)
-set(layer_settings 5)
-set(layer_app 6)
+set(layer_files 5)
+set(layer_search 5)
+set(layer_scramble 6)
+set(layer_recovery 7)
+set(layer_settings 7)
+set(layer_app 8)
 
 # Includes allowed against the rule while code moves; each line goes when its file
 # stops, and a line nobody needs fails the check. Empty: every command is a class.

@@ -1,8 +1,8 @@
 #include "app/UMain.h"
 
 #include "app/ButtonIcons.h"
-#include "app/RecoveryWindow.h"
 #include "app/TAboutFm.h"
+#include "config/StartGeometry.h"
 #include "editing/EditCommands.h"
 #include "editing/EntryCommands.h"
 #include "editing/TitleListDelegate.h"
@@ -10,8 +10,9 @@
 #include "editing/TitleListView.h"
 #include "files/FileCommands.h"
 #include "files/HistoryCommands.h"
-#include "gui/HandlerGuard.h"
+#include "gui/Appearance.h"
 #include "gui/QtAccessibility.h"
+#include "gui/QtInputMethodMode.h"
 #include "gui/QtKeyFilter.h"
 #include "gui/QtMenuStyle.h"
 #include "gui/QtText.h"
@@ -26,16 +27,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColor>
+#include <QFont>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShortcut>
 #include <QShortcutEvent>
+#include <QSize>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -45,6 +54,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -87,13 +97,13 @@ QString TMainFm::memoFilter() {
     return FileCommands::memoFilter();
 }
 void TMainFm::UpdateHistory() {
-    m_history->update();
+    m_history->rebuildMenu();
 }
 void TMainFm::HistMenuClick(int slot) {
     m_history->reopen(slot);
 }
 void TMainFm::HisMenDeleteClick() {
-    m_history->clear();
+    m_history->clearHistory();
 }
 void TMainFm::M_AngOpenClick() {
     m_scramble->open();
@@ -101,31 +111,17 @@ void TMainFm::M_AngOpenClick() {
 void TMainFm::M_AngSaveClick() {
     m_scramble->save();
 }
-bool TMainFm::askUnsavedChanges() {
-    return m_files->askUnsavedChanges();
-}
-void TMainFm::showDocument(const QString& fileName, std::optional<FileStamp> stamp, Shown shown,
-                           std::optional<Title> title) {
-    m_files->showDocument(fileName, stamp, shown, title);
-}
-void TMainFm::failedSave(const QString& fileName, const IoError& failure) {
-    m_files->failedSave(fileName, failure);
-}
-std::optional<QString> TMainFm::chooseSaveName(UiServices::FileDialogState& dialog) {
-    return m_files->chooseSaveName(dialog);
-}
-bool TMainFm::mayOverwrite(const QString& fileName) {
-    return m_files->mayOverwrite(fileName);
-}
 // ---- the settings commands' forwarders ----
 void TMainFm::LoadSettings() {
-    m_settings->load();
+    applyAppearance(m_settings->load());
 }
 void TMainFm::SaveFormGeometry() {
-    m_settings->saveGeometry();
+    m_settings->saveGeometry(shownGeometry());
 }
 void TMainFm::M_SetClick() {
-    m_settings->showDialog();
+    // The chosen appearance is applied once the dialog has closed with OK.
+    if (const std::optional<Appearance> chosen = m_settings->showDialog(FileName))
+        applyAppearance(*chosen);
 }
 
 // ---- the entry, clipboard, find and view commands' forwarders ----
@@ -170,12 +166,6 @@ const std::string& TMainFm::addEditorBytes() const {
 }
 void TMainFm::setAddEditorBytes(std::string bytes) {
     m_entries->setAddEditorBytes(std::move(bytes));
-}
-void TMainFm::clearBrowseEditor() {
-    m_entries->showInBrowseEditor(-1);
-}
-void TMainFm::clearAddEditor() {
-    m_entries->clearAddEditor();
 }
 QPlainTextEdit* TMainFm::targetEditor() const {
     return m_edit->targetEditor();
@@ -227,15 +217,19 @@ void TMainFm::M_ExitClick() {
 }
 
 TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
-    : QMainWindow(parent), m_files(std::make_unique<FileCommands>(interface())),
-      m_history(std::make_unique<HistoryCommands>(interface(), *m_files)),
-      m_scramble(std::make_unique<ScrambleCommands>(interface())),
-      m_edit(std::make_unique<EditCommands>(interface())),
-      m_find(std::make_unique<FindCommands>(interface())),
-      m_view(std::make_unique<ViewCommands>(interface())),
-      m_settings(std::make_unique<SettingsCommands>(interface())), FileName(m_files->fileName()),
-      FindIndex(m_find->index()), FindDialog1(m_find->dialog()), m_ui(ui),
-      m_options(std::move(options)) {
+    : QMainWindow(parent), m_ui(ui), m_options(std::move(options)),
+      m_host(*this, m_ui, m_options, m_document),
+      m_entries(std::make_unique<EntryCommands>(m_host)),
+      m_files(std::make_unique<FileCommands>(m_host, *m_entries)),
+      m_history(std::make_unique<HistoryCommands>(m_host, *m_files, *m_entries)),
+      m_scramble(std::make_unique<ScrambleCommands>(m_host, *m_files, *m_entries, *m_history)),
+      m_edit(std::make_unique<EditCommands>(m_host)),
+      m_find(std::make_unique<FindCommands>(m_host, *m_entries)),
+      m_view(std::make_unique<ViewCommands>(m_host)),
+      m_settings(std::make_unique<SettingsCommands>(m_host)), BarTitleMode(m_host.titleOption()),
+      EditMode(m_host.modeState()), FileName(m_files->documentFile()),
+      FindIndex(m_find->findIndex()), FindDialog1(m_find->findDialog()),
+      OpenDialog1(m_host.openDialog()), SaveDialog1(m_host.saveDialog()) {
     setObjectName(QStringLiteral("MainFm"));
     setWindowTitle(QStringLiteral("Folimar"));
     move(192, 108);
@@ -247,6 +241,15 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
     buildEditors();
     buildCommands();
     buildStatusBar();
+    m_host.setControls({ListBox1, REdit, REdit2, m_panels});
+    m_host.setFollowers({[this] { UpdateModeControls(); }, [this] { FormResize(); }});
+    // Every change of an editor's text goes into the bytes it shows.
+    m_entries->attachEditors();
+    m_files->setNotices({[this] { UpdateHistory(); },
+                         [this](WindowHost::Shown shown) {
+                             if (m_recovery)
+                                 m_recovery->documentMatchesFile(shown == WindowHost::Shown::Read);
+                         }});
     m_edit->setControls({REdit3, M_Wordwrap});
     m_view->setControls({this, ToolBar1, M_Tool, StatusBar1, M_Status, M_StayOnTop});
     auto* keys = new QtKeyFilter(menuBar(), this);
@@ -254,10 +257,10 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
                        static_cast<QWidget*>(REdit2)})
         keys->watch(w);
     QtMenuStyle::applyToMenus(this);
-    m_recoveryWindow = std::make_unique<RecoveryWindow>(*this);
-    m_recovery = std::make_unique<RecoveryCommands>(
-        *m_recoveryWindow, m_options.recoveryFolder.empty() ? RecoveryFolder::standardPath()
-                                                            : m_options.recoveryFolder);
+    m_recovery = std::make_unique<RecoveryCommands>(m_host, *m_files, *m_entries,
+                                                    m_options.recoveryFolder.empty()
+                                                        ? RecoveryFolder::standardPath()
+                                                        : m_options.recoveryFolder);
 
     runGuarded([this] { FormCreate(); });
 }
@@ -347,10 +350,6 @@ void TMainFm::buildEditors() {
                     PopupMenu2->popup(editor->viewport()->mapToGlobal(pos));
                 });
     }
-    // Makes the editors' texts; every change of an editor's text goes into the bytes it
-    // shows.
-    m_entries = std::make_unique<EntryCommands>(interface());
-
     for (QWidget* w :
          {static_cast<QWidget*>(ListBox1), ListBox1->viewport(), static_cast<QWidget*>(REdit),
           REdit->viewport(), static_cast<QWidget*>(REdit2), REdit2->viewport()})
@@ -598,7 +597,7 @@ void TMainFm::FormCreate() {
     UpdateModeControls();
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
-    showEntryCount();
+    m_entries->showSelectionStatus();
 }
 
 void TMainFm::openStartupFile(const QString& fileName) {
@@ -615,7 +614,7 @@ void TMainFm::openStartupFile(const QString& fileName) {
         // must never be replaced by the empty document: without a name, Save asks
         // for one.
         if (isFileNotFound(failure))
-            m_files->showDocument(fileName, std::nullopt, Shown::Written, std::nullopt);
+            m_files->showDocument(fileName, std::nullopt, WindowHost::Shown::Written, std::nullopt);
     }
     if (!FileName.isEmpty())
         SetNameFirstTitle();
@@ -623,7 +622,7 @@ void TMainFm::openStartupFile(const QString& fileName) {
     if (EditMode == Mode::Add)
         setStatusText(2, QStringLiteral("ﾃﾞｰﾀ追加ﾓｰﾄﾞ"));
 
-    showEntryCount();
+    m_entries->showSelectionStatus();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -716,16 +715,11 @@ int TMainFm::statusPanelWidth(int panel) const {
 }
 
 QLabel* TMainFm::statusPanel(int panel) const {
-    return m_panels[static_cast<std::size_t>(panel)];
+    return m_host.statusPanel(panel);
 }
 
 void TMainFm::setStatusText(int panel, const QString& text) {
-    QLabel* label = m_panels[static_cast<std::size_t>(panel)];
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    if (panel == 1 || panel == 2)
-        FormResize();
+    m_host.setStatusText(panel, text);
 }
 
 void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
@@ -739,30 +733,15 @@ void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
 // Window titles
 
 void TMainFm::SetNameFirstTitle() {
-    const QString shown =
-        BarTitleMode == QLatin1String("ShowPath") ? FileName : fileNamePart(FileName);
-    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
+    m_host.showFileTitle(WindowHost::Title::NameFirst, FileName);
 }
 
 void TMainFm::SetPathFirstTitle() {
-    const QString shown =
-        BarTitleMode == QLatin1String("HidePath") ? fileNamePart(FileName) : FileName;
-    setWindowTitle(QStringLiteral("Folimar - ") + shownName(shown));
-}
-
-void TMainFm::showFileTitle(Title title) {
-    if (title == Title::NameFirst)
-        SetNameFirstTitle();
-    else
-        SetPathFirstTitle();
-}
-
-void TMainFm::showPlainTitle() {
-    setWindowTitle(QStringLiteral("Folimar"));
+    m_host.showFileTitle(WindowHost::Title::PathFirst, FileName);
 }
 
 // ---------------------------------------------------------------------------
-// What the command classes ask of the window
+// The controls after the mode
 
 void TMainFm::UpdateModeControls() {
     const bool browse = EditMode == Mode::Browse;
@@ -780,26 +759,11 @@ void TMainFm::M_EditClick() {
     applyEnabledRules(CommandTable::Refresh::EditMenu);
 }
 
-void TMainFm::setMode(Mode mode) {
-    EditMode = mode;
-    UpdateModeControls();
-}
-
-void TMainFm::showEntryCount() {
-    // The selection a command leaves (none after a read; the same one after a cancelled
-    // dialog) with the count.
-    m_entries->showSelectionStatus();
-}
-
-bool TMainFm::typedButNotStored() const {
-    return EditMode == Mode::Add && !REdit2->document()->isEmpty();
-}
-
 // ---------------------------------------------------------------------------
 // Events
 
 void TMainFm::runGuarded(const std::function<void()>& handler) {
-    HandlerGuard::run(m_ui, this, handler);
+    m_host.runGuarded(handler);
 }
 
 bool TMainFm::event(QEvent* event) {
@@ -867,16 +831,112 @@ bool TMainFm::IsModified() const {
 }
 
 bool TMainFm::FormClose() {
-    if (!m_files->close())
+    if (!m_files->close([this] { SaveFormGeometry(); }))
         return false;
     m_recovery->documentClosed();
     return true;
 }
 
-QAbstractItemView* TMainFm::titleList() {
-    return ListBox1;
+// ---------------------------------------------------------------------------
+// Appearance: what start-up or the settings dialog chose, and where the window stands
+
+namespace {
+
+void applyFont(QWidget* widget, const Appearance::Font& font) {
+    if (font.family || font.pointSize || font.style)
+        widget->setFont(font.over(widget->font()));
 }
 
-void TMainFm::documentMatchesFile(Shown shown) {
-    m_recovery->documentMatchesFile(shown == Shown::Read);
+void applyColors(QWidget* widget, const Appearance::Colors& colors) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, colors.text);
+    palette.setColor(QPalette::Base, colors.back);
+    widget->setPalette(palette);
+}
+
+Appearance::Colors colorsOf(const QWidget* widget) {
+    return {widget->palette().color(QPalette::Text), widget->palette().color(QPalette::Base)};
+}
+
+} // namespace
+
+void TMainFm::applyAppearance(const Appearance& appearance) {
+    applyFont(ListBox1, appearance.listFont);
+    for (QPlainTextEdit* editor : {REdit, REdit2})
+        applyFont(editor, appearance.memoFont);
+    if (appearance.listColors)
+        applyColors(ListBox1, *appearance.listColors);
+    if (appearance.memoColors) {
+        for (QPlainTextEdit* editor : {REdit, REdit2})
+            applyColors(editor, *appearance.memoColors);
+        if (appearance.hiddenEditorTakesMemoColors)
+            applyColors(REdit3, *appearance.memoColors);
+    }
+    if (appearance.geometry)
+        placeWindow(*appearance.geometry);
+    if (appearance.hiraganaOnFocus)
+        for (QPlainTextEdit* editor : {REdit, REdit2})
+            QtInputMethodMode::apply(editor, *appearance.hiraganaOnFocus);
+    if (appearance.flatButtons)
+        for (QToolButton* button : toolButtons())
+            button->setAutoRaise(*appearance.flatButtons);
+    if (appearance.dialogFolder) {
+        OpenDialog1.initialDir = *appearance.dialogFolder;
+        SaveDialog1.initialDir = *appearance.dialogFolder;
+    }
+    if (appearance.barTitleMode)
+        BarTitleMode = *appearance.barTitleMode;
+    if (appearance.title)
+        setWindowTitle(*appearance.title);
+}
+
+Appearance TMainFm::appearance() const {
+    Appearance shown;
+    shown.listFont = Appearance::Font::of(ListBox1->font());
+    shown.memoFont = Appearance::Font::of(REdit->font());
+    shown.listColors = colorsOf(ListBox1);
+    shown.memoColors = colorsOf(REdit);
+    return shown;
+}
+
+StartGeometry TMainFm::shownGeometry() const {
+    // Position is the frame's, size the client area's: what placeWindow takes.
+    return {.height = height(),
+            .width = width(),
+            .top = y(),
+            .left = x(),
+            .splitWidth = ListBox1->width()};
+}
+
+void TMainFm::placeWindow(const StartGeometry& geometry) {
+    QSize screen;
+    if (m_options.screenSize)
+        screen = *m_options.screenSize;
+    else if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screen = primary->size();
+    // The stored values are kept on the screen they point at (the primary one when they
+    // point at none): a window larger than that screen would cost memory and time for
+    // nothing, and one above or beside it could not be reached.
+    const auto area = [&](QPoint at) {
+        if (m_options.screenSize)
+            return QRect(QPoint(0, 0), *m_options.screenSize);
+        const QScreen* shown = QGuiApplication::screenAt(at);
+        if (!shown)
+            shown = QGuiApplication::primaryScreen();
+        return shown ? shown->availableGeometry() : QRect(QPoint(0, 0), screen);
+    };
+    const QRect first = area(QPoint(geometry.left.value_or(0), geometry.top.value_or(0)));
+    // Position is the frame's (move), size the client area's (resize): exactly what
+    // SaveFormGeometry stores, so a window reopens as it was closed.
+    resize(std::min(geometry.width, first.width()), std::min(geometry.height, first.height()));
+    // Centring uses the size the window really took.
+    const int top = geometry.top.value_or(StartGeometry::centred(screen.height(), height()));
+    const int left = geometry.left.value_or(StartGeometry::centred(screen.width(), width()));
+    const QRect on = area(QPoint(left, top));
+    move(std::clamp(left, on.left(), std::max(on.left(), on.right() + 1 - width())),
+         std::clamp(top, on.top(), std::max(on.top(), on.bottom() + 1 - height())));
+    // The list has no stretch, so the editor pane takes whatever is left.
+    const int list = std::clamp(geometry.splitWidth, 0, width());
+    const int rest = std::max(1, width() - list - Splitter1->handleWidth());
+    Splitter1->setSizes({list, rest});
 }

@@ -4,10 +4,10 @@
 #include "document/MemoDocument.h"
 #include "editing/EditorPart.h"
 #include "gui/MainFmOptions.h"
-#include "gui/MainWindowInterface.h"
 #include "gui/ProgramChange.h"
 #include "gui/QtText.h"
 #include "gui/UiServices.h"
+#include "gui/WindowHost.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -46,22 +46,22 @@ class TitleListDelegate;
 class TitleListModel;
 class TitleListView;
 class RecoveryCommands;
-class RecoveryWindow;
 class SettingsCommands;
 struct Appearance;
 struct StartGeometry;
 
 // The main window: title list, editors, menus, tool bar and status bar, and every
 // command of the program. Its handlers are one-line forwarders to the command classes
-// of the subsystems, which see the window only through MainWindowInterface.
-class TMainFm : public QMainWindow, private MainWindowInterface {
+// of the subsystems, which share the window's parts through its WindowHost and never
+// see this class.
+class TMainFm : public QMainWindow {
     Q_OBJECT
 public:
     TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent = nullptr);
     ~TMainFm() override;
 
     // The two modes; UpdateModeControls sets the controls after them.
-    using Mode = MainWindowInterface::Mode;
+    using Mode = WindowHost::Mode;
 
     // ---- application shell (app/UMain.cpp) ----
     void FormCreate();
@@ -77,7 +77,7 @@ public:
     void setDialogs(TSetFm* setFm, TAboutFm* aboutFm);
 
     // Runs a handler inside the one guard: errors go to the error box, never to Qt.
-    void runGuarded(const std::function<void()>& handler) override;
+    void runGuarded(const std::function<void()>& handler);
     // Every control of the command table runs its handler through here.
     void runCommand(CommandTable::Handler handler);
     // Sets the controls of every command whose rule the given routine refreshes.
@@ -87,7 +87,7 @@ public:
     void setCommandSpy(CommandSpy spy) { m_commandSpy = std::move(spy); }
     QString statusText(int panel) const;
     int statusPanelWidth(int panel) const;
-    QLabel* statusPanel(int panel) const override;
+    QLabel* statusPanel(int panel) const;
 
     // ---- view, help and exit (gui/ViewCommands) ----
     void M_ToolClick();
@@ -98,7 +98,7 @@ public:
     void M_ExitClick();
 
     // ---- memo document ----
-    MemoDocument& document() override { return m_document; }
+    MemoDocument& document() { return m_document; }
     const MemoDocument& document() const { return m_document; }
     bool IsModified() const;
 
@@ -115,8 +115,8 @@ public:
     void M_ListCancelClick();
     void M_ListDelClick();
     void M_ListClick();
-    int selectedIndex() const override;
-    void selectEntry(int index) override; // as the user would, running ListBox1Click
+    int selectedIndex() const;
+    void selectEntry(int index); // as the user would, running ListBox1Click
     static QString deleteQuestion(std::string_view title);
     // The bytes of the text typed into the add editor, as they will be stored.
     const std::string& addEditorBytes() const;
@@ -124,7 +124,7 @@ public:
     void setAddEditorBytes(std::string bytes);
     // Changes the program makes to an editor run under a ProgramChange on this depth
     // (find's bold runs, the word-wrap switch): they are never edits.
-    ProgramChange::Depth& programChanges() override { return m_programChanges; }
+    ProgramChange::Depth& programChanges() { return m_host.programChanges(); }
 
     // ---- clipboard and word wrap (editing/EditCommands) ----
     // The editor the clipboard commands act on: REdit2 while it is shown, else REdit.
@@ -177,12 +177,12 @@ public:
     void M_SetClick();
     void LoadSettings();
     void SaveFormGeometry();
-    const MainFmOptions& options() const override { return m_options; }
+    const MainFmOptions& options() const { return m_options; }
     // The fonts and colours the window shows; the settings dialog is filled from them.
     Appearance appearance() const;
 
     // The services the window's dialogs ask the user through.
-    UiServices& uiServices() override { return m_ui; }
+    UiServices& uiServices() { return m_ui; }
 
     // ---- controls (names as the window has always had them) ----
     QToolBar* ToolBar1 = nullptr;
@@ -279,13 +279,19 @@ public:
     TAboutFm* AboutFm = nullptr;
 
 private:
+    UiServices& m_ui;
+    MainFmOptions m_options;
+    MemoDocument m_document;
+    // What the command classes share of the window.
+    WindowHost m_host;
     // The command classes: each owns its subsystem's state. Held by pointer so that
     // their headers stay out of this one: an edit to one of them rebuilds that
-    // subsystem and the window, not every file that includes the window.
+    // subsystem and the window, not every file that includes the window. Each borrows
+    // only from those made before it.
+    std::unique_ptr<EntryCommands> m_entries;
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<HistoryCommands> m_history;
     std::unique_ptr<ScrambleCommands> m_scramble;
-    std::unique_ptr<EntryCommands> m_entries; // made with the editors
     std::unique_ptr<EditCommands> m_edit;
     std::unique_ptr<FindCommands> m_find;
     std::unique_ptr<ViewCommands> m_view;
@@ -293,14 +299,14 @@ private:
 
 public:
     // ---- window state ----
-    QString BarTitleMode;
-    Mode EditMode = Mode::Browse;
+    QString& BarTitleMode; // the host's title option
+    Mode& EditMode;        // the host's mode
     std::array<QAction*, 10> HistMenus{};
     QString& FileName;        // the file commands' own
     int& FindIndex;           // the find commands' own
     FindDialog*& FindDialog1; // theirs too: made when first shown; lives with the window
-    UiServices::FileDialogState OpenDialog1;
-    UiServices::FileDialogState SaveDialog1;
+    UiServices::FileDialogState& OpenDialog1; // the host's, shared with scrambled files
+    UiServices::FileDialogState& SaveDialog1;
 
 signals:
     // Start-up is over: the window is on screen and the start-up file, if any, listed.
@@ -320,67 +326,30 @@ private:
     void buildStatusBar();
     void runShortcut(const CommandTable::Command& command);
     bool isCommandShortcut(const QKeyEvent* key) const;
-    void clearBrowseEditor() override;
-    // REdit2 and the bytes typed there are emptied.
-    void clearAddEditor() override;
-    bool typedButNotStored() const override;
     // Start-up with a file: reads it, or leaves an empty document in add mode that is
     // saved to it.
     void openStartupFile(const QString& fileName);
     // Runs what start-up left for the window to be on screen.
     void finishStartup();
-    // ---- what the command classes ask of the window ----
-    // The window as its command classes see it (the base is private).
-    MainWindowInterface& interface() { return *this; }
-    QWidget* dialogParent() override { return this; }
-    Mode mode() const override { return EditMode; }
-    void setMode(Mode mode) override;
-    QPlainTextEdit* browseEditor() override { return REdit; }
-    QPlainTextEdit* addEditor() override { return REdit2; }
-    void showEntryCount() override;
-    void showFileTitle(Title title) override;
-    void showPlainTitle() override;
-    void storeTypedText() override { M_ListAddClick(); }
-    void startAdding() override { M_ListNewClick(); }
-    void cancelAdding() override { M_ListCancelClick(); }
-    void updateHistory() override { UpdateHistory(); }
-    void saveGeometry() override { SaveFormGeometry(); }
-    QString fileName() const override { return FileName; }
-    bool askUnsavedChanges() override;
-    void showDocument(const QString& fileName, std::optional<FileStamp> stamp, Shown shown,
-                      std::optional<Title> title) override;
-    [[noreturn]] void failedSave(const QString& fileName, const IoError& failure) override;
-    std::optional<QString> chooseSaveName(UiServices::FileDialogState& dialog) override;
-    bool mayOverwrite(const QString& fileName) override;
-    UiServices::FileDialogState& openDialog() override { return OpenDialog1; }
-    UiServices::FileDialogState& saveDialog() override { return SaveDialog1; }
-    void documentMatchesFile(Shown shown) override;
-    QAbstractItemView* titleList() override;
-
-    // ---- what the settings ask of the window (app/UMainAppearance.cpp) ----
-    void applyAppearance(const Appearance& appearance) override;
-    StartGeometry shownGeometry() const override;
+    // ---- applying an appearance, and where the window stands ----
+    void applyAppearance(const Appearance& appearance);
+    StartGeometry shownGeometry() const;
     // Height, width, top and left (centred where missing) and the list's width.
     void placeWindow(const StartGeometry& geometry);
 
 public:
-    void setStatusText(int panel, const QString& text) override;
+    void setStatusText(int panel, const QString& text);
     // Runs a change of the entry list; the list's own selection signals are not user
     // selections, and the list has no selected entry afterwards.
-    void changeEntries(const std::function<void()>& change) override;
+    void changeEntries(const std::function<void()>& change);
 
 private:
-    UiServices& m_ui;
-    MainFmOptions m_options;
-    MemoDocument m_document;
     TitleListModel* m_model = nullptr;
     TitleListDelegate* m_delegate = nullptr;
     std::array<QLabel*, 4> m_panels{};
     QWidget* m_panelStrip = nullptr;
     CommandSpy m_commandSpy;
-    ProgramChange::Depth m_programChanges;
     QString m_startupFile; // read once the window is on screen
     bool m_startupScheduled = false;
-    std::unique_ptr<RecoveryWindow> m_recoveryWindow;
     std::unique_ptr<RecoveryCommands> m_recovery;
 };

@@ -2,8 +2,8 @@
 #include "editing/EditCommands.h"
 
 #include "gui/BusyCursor.h"
-#include "gui/MainWindowInterface.h"
 #include "gui/ProgramChange.h"
+#include "gui/WindowHost.h"
 
 #include <QAction>
 #include <QClipboard>

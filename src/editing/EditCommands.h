@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindowInterface;
+class WindowHost;
 class QAction;
 class QPlainTextEdit;
 
@@ -14,7 +14,7 @@ public:
         QAction* wrapItem = nullptr; // M_Wordwrap
     };
 
-    explicit EditCommands(MainWindowInterface& window) : m_window(window) {}
+    explicit EditCommands(WindowHost& window) : m_window(window) {}
     void setControls(const Controls& controls) { m_controls = controls; }
 
     // The editor the clipboard commands act on: the add editor while it is shown, else
@@ -29,6 +29,6 @@ public:
     void switchWordWrap();
 
 private:
-    MainWindowInterface& m_window;
+    WindowHost& m_window;
     Controls m_controls;
 };

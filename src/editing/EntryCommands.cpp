@@ -8,9 +8,9 @@
 #include "editing/EntryBytes.h"
 #include "editing/LineWrap.h"
 #include "editing/StringBytes.h"
-#include "gui/MainWindowInterface.h"
 #include "gui/QtText.h"
 #include "gui/UiServices.h"
+#include "gui/WindowHost.h"
 #include "platform/ShiftJis.h"
 #include "platform/ShiftJisBytes.h"
 
@@ -65,21 +65,25 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-using Mode = MainWindowInterface::Mode;
+using Mode = WindowHost::Mode;
 
 } // namespace
 
-EntryCommands::EntryCommands(MainWindowInterface& window)
-    : m_window(window), m_document(window.document()), m_ui(window.uiServices()),
-      // Every change of an editor's text goes into the bytes it shows.
-      m_browseText(std::make_unique<EditorText>(window.browseEditor(), window.programChanges())),
-      m_addText(std::make_unique<EditorText>(window.addEditor(), window.programChanges())) {
-    m_browseText->onChange(window.browseEditor(), [this](int position, int removed, int added) {
+EntryCommands::EntryCommands(WindowHost& window)
+    : m_window(window), m_document(window.document()), m_ui(window.uiServices()) {}
+
+void EntryCommands::attachEditors() {
+    QPlainTextEdit* const browse = m_window.browseEditor();
+    QPlainTextEdit* const add = m_window.addEditor();
+    // Every change of an editor's text goes into the bytes it shows.
+    m_browseText = std::make_unique<EditorText>(browse, m_window.programChanges());
+    m_addText = std::make_unique<EditorText>(add, m_window.programChanges());
+    m_browseText->onChange(browse, [this](int position, int removed, int added) {
         m_window.runGuarded([&] { browseEditorChange(position, removed, added); });
     });
     // A very large entry's count comes with its text.
     m_browseText->onShown([this] { m_window.runGuarded([this] { showSelectionStatus(); }); });
-    m_addText->onChange(window.addEditor(), [this](int position, int removed, int added) {
+    m_addText->onChange(add, [this](int position, int removed, int added) {
         m_window.runGuarded([&] { addEditorChange(position, removed, added); });
     });
 }
@@ -174,6 +178,10 @@ QString EntryCommands::shownPartMessage(EditorPart::Fit fit) {
 void EntryCommands::clearAddEditor() {
     m_addBytes.clear();
     m_addText->show({});
+}
+
+bool EntryCommands::typedButNotStored() const {
+    return m_window.mode() == Mode::Add && !m_window.addEditor()->document()->isEmpty();
 }
 
 void EntryCommands::setAddEditorBytes(std::string bytes) {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 class EditorText;
-class MainWindowInterface;
+class WindowHost;
 class MemoDocument;
 class UiServices;
 
@@ -19,11 +19,13 @@ class UiServices;
 // there once no entry is selected) and the bytes typed into the add editor.
 class EntryCommands {
 public:
-    // Made once the window's editors are.
-    explicit EntryCommands(MainWindowInterface& window);
+    explicit EntryCommands(WindowHost& window);
     ~EntryCommands();
     EntryCommands(const EntryCommands&) = delete;
     EntryCommands& operator=(const EntryCommands&) = delete;
+    // Once the window's editors are made and handed to the host: what they show is
+    // taken from here on.
+    void attachEditors();
 
     // The user selected an entry, or clicked the one selected (ListBox1Click).
     void listClick();
@@ -60,6 +62,8 @@ public:
     void showSelectionStatus();
     static QString deleteQuestion(std::string_view title);
 
+    // Text typed in add mode and not stored yet.
+    bool typedButNotStored() const;
     // The bytes of the text typed into the add editor, as they will be stored.
     const std::string& addEditorBytes() const { return m_addBytes; }
     // The add editor shows these bytes (recovered text); not an edit.
@@ -74,7 +78,7 @@ private:
     // The mode stays; its controls follow the selection.
     void updateModeControls();
 
-    MainWindowInterface& m_window;
+    WindowHost& m_window;
     MemoDocument& m_document;
     UiServices& m_ui;
     bool m_selecting = false; // the program itself moves the selection

@@ -3,6 +3,7 @@
 
 #include "document/MemoDocument.h"
 #include "document/StartupRead.h"
+#include "editing/EntryCommands.h"
 #include "gui/MainFmOptions.h"
 #include "gui/QtText.h"
 #include "gui/WorkFeedback.h"
@@ -26,7 +27,8 @@ const QString kMemoFilter = QStringLiteral(
 
 } // namespace
 
-FileCommands::FileCommands(MainWindowInterface& window) : m_window(window) {}
+FileCommands::FileCommands(WindowHost& window, EntryCommands& entries)
+    : m_window(window), m_entries(entries) {}
 
 // An entry holding a 0x1A (a scrambled file can bring one) would end a plain file's
 // text there and hide every later entry on reading. Such an entry refuses the save,
@@ -56,7 +58,7 @@ bool FileCommands::hasScrambledExtension(const QString& fileName) {
 
 bool FileCommands::askUnsavedChanges() {
     // Text typed in the add editor but not stored yet is unsaved work as well.
-    const bool typed = m_window.typedButNotStored();
+    const bool typed = m_entries.typedButNotStored();
     if (!typed && !m_window.document().IsModified())
         return true;
     return answerUnsavedChanges(typed);
@@ -69,7 +71,7 @@ bool FileCommands::answerUnsavedChanges(bool storeTypedText) {
     switch (answer) {
     case UiServices::Answer::Yes:
         if (storeTypedText)
-            m_window.storeTypedText();
+            m_entries.storeTyped();
         // A Yes that saved nothing (dialog cancelled, warning declined) must not
         // discard the document: the command ends as on Cancel.
         return saveDocument();
@@ -81,20 +83,21 @@ bool FileCommands::answerUnsavedChanges(bool storeTypedText) {
 }
 
 void FileCommands::showDocument(const QString& fileName, std::optional<FileStamp> stamp,
-                                Shown shown, std::optional<MainWindowInterface::Title> title) {
+                                Shown shown, std::optional<WindowHost::Title> title) {
     m_fileName = fileName;
     m_diskFileName = fileName;
     m_diskStamp = stamp;
     if (shown == Shown::Read) {
         MemoDocument& document = m_window.document();
-        m_window.changeEntries([&document] { document.ParseDocument(); });
-        m_window.clearBrowseEditor();
+        m_entries.changeEntries([&document] { document.ParseDocument(); });
+        m_entries.showInBrowseEditor(-1);
         m_window.setStatusText(2, QString());
-        m_window.showEntryCount();
+        m_entries.showSelectionStatus();
     }
     if (title)
-        m_window.showFileTitle(*title);
-    m_window.documentMatchesFile(shown);
+        m_window.showFileTitle(*title, m_fileName);
+    if (m_notices.matchesFile)
+        m_notices.matchesFile(shown);
 }
 
 void FileCommands::loadDocument(const QString& fileName, StartupRead* startupRead) {
@@ -120,11 +123,11 @@ void FileCommands::newDocument() {
             return;
         document.emptyFileLines();
     }
-    m_window.changeEntries([&document] { document.clearEntries(); });
-    m_window.clearBrowseEditor();
+    m_entries.changeEntries([&document] { document.clearEntries(); });
+    m_entries.showInBrowseEditor(-1);
     showDocument(QString(), std::nullopt, Shown::Written, std::nullopt);
-    m_window.startAdding();
-    m_window.showEntryCount();
+    m_entries.startAdding();
+    m_entries.showSelectionStatus();
     m_window.showPlainTitle();
 }
 
@@ -138,16 +141,17 @@ void FileCommands::open() {
         if (!askUnsavedChanges())
             return;
         loadDocument(fullPath(*chosen));
-        m_window.showFileTitle(MainWindowInterface::Title::NameFirst);
+        m_window.showFileTitle(WindowHost::Title::NameFirst, m_fileName);
     }
-    m_window.setMode(MainWindowInterface::Mode::Browse);
-    m_window.showEntryCount();
-    m_window.updateHistory();
+    m_window.setMode(WindowHost::Mode::Browse);
+    m_entries.showSelectionStatus();
+    if (m_notices.recentFilesChanged)
+        m_notices.recentFilesChanged();
 }
 
 void FileCommands::reload() {
     loadDocument(m_fileName);
-    m_window.showFileTitle(MainWindowInterface::Title::PathFirst);
+    m_window.showFileTitle(WindowHost::Title::PathFirst, m_fileName);
 }
 
 void FileCommands::reopen(const QString& fileName) {
@@ -272,24 +276,23 @@ bool FileCommands::saveDocumentAs() {
         saved = saveDocument();
     } catch (...) {
         // FileName already names the new path; the title says so too.
-        m_window.showFileTitle(MainWindowInterface::Title::PathFirst);
+        m_window.showFileTitle(WindowHost::Title::PathFirst, m_fileName);
         throw;
     }
-    m_window.showFileTitle(MainWindowInterface::Title::PathFirst);
+    m_window.showFileTitle(WindowHost::Title::PathFirst, m_fileName);
     return saved;
 }
 
-bool FileCommands::close() {
+bool FileCommands::close(const std::function<void()>& keepGeometry) {
     if (!askUnsavedChanges())
         return false;
     // The window closes all the same; the user learns, once a run, that the geometry
     // was not kept.
     UnaskedWrite::run(
-        m_window.options().settingsFile, [this] { m_window.saveGeometry(); },
-        [this](const std::string& message) {
+        m_window.options().settingsFile, keepGeometry, [this](const std::string& message) {
             m_window.uiServices().showError(m_window.dialogParent(), QString::fromUtf8(message));
         });
     MemoDocument& document = m_window.document();
-    m_window.changeEntries([&document] { document.clearEntries(); });
+    m_entries.changeEntries([&document] { document.clearEntries(); });
     return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "gui/MainWindowInterface.h"
 #include "gui/UiServices.h"
+#include "gui/WindowHost.h"
 #include "platform/FileIo.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
+class EntryCommands;
 class IoError;
 class StartupRead;
 
@@ -14,9 +17,18 @@ class StartupRead;
 // and the state it had on disk when last read or written.
 class FileCommands {
 public:
-    using Shown = MainWindowInterface::Shown;
+    using Shown = WindowHost::Shown;
 
-    explicit FileCommands(MainWindowInterface& window);
+    // What the file commands tell the window's other parts.
+    struct Notices {
+        // The document's file may have changed: the recent-files menu is rebuilt.
+        std::function<void()> recentFilesChanged;
+        // The document now matches its file as read or written (or is new).
+        std::function<void(Shown)> matchesFile;
+    };
+
+    FileCommands(WindowHost& window, EntryCommands& entries);
+    void setNotices(Notices notices) { m_notices = std::move(notices); }
 
     void newDocument();
     void open();
@@ -27,8 +39,9 @@ public:
     // Reads `fileName` in place of the document; the document keeps its name when that
     // fails.
     void reopen(const QString& fileName);
-    // false: the window stays open.
-    bool close();
+    // false: the window stays open. `keepGeometry` writes the window's place to the
+    // settings once the user let it close.
+    bool close(const std::function<void()>& keepGeometry);
 
     // The unsaved-changes prompt when the document is modified or text typed in add
     // mode is not stored yet; false: the command ends (Cancel, or a Yes that did not
@@ -45,7 +58,7 @@ public:
     // that same file asks first when the file has changed on disk since; any other
     // name is saved without asking. A read shows the entries anew.
     void showDocument(const QString& fileName, std::optional<FileStamp> stamp, Shown shown,
-                      std::optional<MainWindowInterface::Title> title);
+                      std::optional<WindowHost::Title> title);
     // Before a save to `fileName`: true when it may be written, false when the user
     // declined to overwrite a file that changed on disk.
     bool mayOverwrite(const QString& fileName);
@@ -65,15 +78,17 @@ public:
 
     // The file the document was last read from or written to (empty: none yet). The
     // window's FileName is this.
-    QString& fileName() { return m_fileName; }
-    const QString& fileName() const { return m_fileName; }
+    QString& documentFile() { return m_fileName; }
+    const QString& documentFile() const { return m_fileName; }
     std::optional<FileStamp> diskStamp() const { return m_diskStamp; }
 
 private:
     bool answerUnsavedChanges(bool storeTypedText);
     bool refusesPlainSave();
 
-    MainWindowInterface& m_window;
+    WindowHost& m_window;
+    EntryCommands& m_entries;
+    Notices m_notices;
     QString m_fileName;
     QString m_diskFileName;               // the file last read or written ...
     std::optional<FileStamp> m_diskStamp; // ... and its stamp then

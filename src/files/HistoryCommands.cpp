@@ -1,11 +1,12 @@
 // The recent-files menu.
 #include "files/HistoryCommands.h"
 
+#include "editing/EntryCommands.h"
 #include "files/FileCommands.h"
 #include "files/HistoryList.h"
 #include "gui/MainFmOptions.h"
-#include "gui/MainWindowInterface.h"
 #include "gui/QtText.h"
+#include "gui/WindowHost.h"
 #include "platform/UnaskedWrite.h"
 
 #include <QAction>
@@ -14,20 +15,20 @@
 namespace {
 
 // Paths differ only in letter case when they match without regard to it.
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool samePathIgnoringCase(std::string_view a, std::string_view b) {
     return QString::compare(fromCp932(a), fromCp932(b), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-void HistoryCommands::update() {
+void HistoryCommands::rebuildMenu() {
     m_menu.submenu->menuAction()->setEnabled(false);
     m_menu.separator->setVisible(false);
     m_menu.clearItem->setVisible(false);
 
     // The history file holds code page 932: a path it cannot hold exactly would come
     // back as another path, so such a path is not recorded.
-    const QString& fileName = m_files.fileName();
+    const QString& fileName = m_files.documentFile();
     std::string current = toCp932(fileName);
     if (fromCp932(current) != fileName)
         current.clear();
@@ -37,7 +38,7 @@ void HistoryCommands::update() {
     HistoryList::Slots stored;
     if (!UnaskedWrite::run(
             historyFile,
-            [&] { stored = HistoryList(historyFile).update(current, equalsIgnoringCase); },
+            [&] { stored = HistoryList(historyFile).record(current, samePathIgnoringCase); },
             [this](const std::string& message) {
                 m_window.uiServices().showError(m_window.dialogParent(),
                                                 QString::fromUtf8(message));
@@ -75,10 +76,10 @@ void HistoryCommands::reopen(int slot) {
     // A failed read keeps the document on screen with its name, and the text typed in
     // the add editor with it too.
     m_files.reopen(fullPath(m_menu.items[static_cast<std::size_t>(slot)]->data().toString()));
-    if (m_window.mode() == MainWindowInterface::Mode::Add)
-        m_window.cancelAdding();
+    if (m_window.mode() == WindowHost::Mode::Add)
+        m_entries.cancelAdding();
 }
 
-void HistoryCommands::clear() {
-    HistoryList(m_window.options().historyFile).clear();
+void HistoryCommands::clearHistory() {
+    HistoryList(m_window.options().historyFile).clearSlots();
 }

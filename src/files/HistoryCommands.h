@@ -2,8 +2,9 @@
 
 #include <array>
 
+class EntryCommands;
 class FileCommands;
-class MainWindowInterface;
+class WindowHost;
 class QAction;
 class QMenu;
 
@@ -17,17 +18,18 @@ public:
         std::array<QAction*, 10> items{};
     };
 
-    HistoryCommands(MainWindowInterface& window, FileCommands& files)
-        : m_window(window), m_files(files) {}
+    HistoryCommands(WindowHost& window, FileCommands& files, EntryCommands& entries)
+        : m_window(window), m_files(files), m_entries(entries) {}
     // The menu the window built; the history is shown there.
     void setMenu(const Menu& menu) { m_menu = menu; }
 
-    void update();
+    void rebuildMenu();
     void reopen(int slot);
-    void clear();
+    void clearHistory();
 
 private:
-    MainWindowInterface& m_window;
+    WindowHost& m_window;
     FileCommands& m_files;
+    EntryCommands& m_entries;
     Menu m_menu;
 };

@@ -23,7 +23,7 @@ HistoryList::Slots HistoryList::read() const {
     return slots;
 }
 
-HistoryList::Slots HistoryList::update(std::string_view fileName,
+HistoryList::Slots HistoryList::record(std::string_view fileName,
                                        const Equality& equalsIgnoringCase) {
     Slots slots = read();
     // A value is one line of the file: a path holding a line break cannot be stored
@@ -49,7 +49,7 @@ HistoryList::Slots HistoryList::update(std::string_view fileName,
     return slots;
 }
 
-void HistoryList::clear() {
+void HistoryList::clearSlots() {
     write(Slots{});
 }
 

@@ -31,11 +31,11 @@ public:
     // to it is removed and the oldest path drops when all ten slots are taken. Then all
     // ten keys are written, the empty ones too, in one rewrite of the file. Returns the
     // slots as written. A refused write raises IniWriteError and writes none of them.
-    Slots update(std::string_view fileName,
+    Slots record(std::string_view fileName,
                  const Equality& equalsIgnoringCase = ShiftJisBytes::equalsIgnoringAsciiCase);
 
     // Writes the empty text to all ten keys; the keys stay in the file.
-    void clear();
+    void clearSlots();
 
 private:
     void write(const Slots& slots);

@@ -2,9 +2,9 @@
 #include "gui/ViewCommands.h"
 
 #include "gui/MainFmOptions.h"
-#include "gui/MainWindowInterface.h"
 #include "gui/QtText.h"
 #include "gui/UiServices.h"
+#include "gui/WindowHost.h"
 #include "gui/WindowZOrder.h"
 
 #include <QAction>

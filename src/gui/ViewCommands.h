@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindowInterface;
+class WindowHost;
 class QAction;
 class QDialog;
 class QStatusBar;
@@ -21,7 +21,7 @@ public:
         QAction* stayOnTopItem = nullptr; // M_StayOnTop
     };
 
-    explicit ViewCommands(MainWindowInterface& window) : m_window(window) {}
+    explicit ViewCommands(WindowHost& window) : m_window(window) {}
     void setControls(const Controls& controls) { m_controls = controls; }
     // The about box, made after the main window.
     void setAboutBox(QDialog* about) { m_about = about; }
@@ -34,7 +34,7 @@ public:
     void exit();
 
 private:
-    MainWindowInterface& m_window;
+    WindowHost& m_window;
     Controls m_controls;
     bool m_stayOnTop = false;
     QDialog* m_about = nullptr;

@@ -58,7 +58,7 @@ bool JournalFile::isOpen() const {
     return m_fd >= 0;
 }
 
-bool JournalFile::append(std::string_view bytes) {
+bool JournalFile::appendBytes(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
@@ -168,7 +168,7 @@ bool JournalFile::isOpen() const {
     return m_handle != nullptr;
 }
 
-bool JournalFile::append(std::string_view bytes) {
+bool JournalFile::appendBytes(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         OVERLAPPED at{};

@@ -26,7 +26,7 @@ public:
 
     bool isOpen() const;
     // Every byte, or false (the file is then cut back to where it was).
-    bool append(std::string_view bytes);
+    bool appendBytes(std::string_view bytes);
     // Writes the data to the disk.
     bool sync();
     // The whole file, up to `limit` bytes; nullopt when it cannot be read.

@@ -234,7 +234,7 @@ bool JournalWriter::flush(std::string_view addText) {
             return false;
         m_file = std::move(*file);
     }
-    if (!m_file.append(m_pending))
+    if (!m_file.appendBytes(m_pending))
         return false;
     // The window does not wait for the disk; a new file's folder is synced after it.
     m_sync.request(m_file,
@@ -316,7 +316,7 @@ bool JournalWriter::compact(std::string_view addText) {
     const std::filesystem::path next = m_folder.newJournalPath(m_start.header.path);
     std::optional<JournalFile> file = JournalFile::create(next);
     std::error_code error;
-    if (!file || !file->append(state) || !file->sync()) {
+    if (!file || !file->appendBytes(state) || !file->sync()) {
         file.reset();
         std::filesystem::remove(next, error);
         return false;

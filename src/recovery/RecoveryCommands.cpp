@@ -1,12 +1,18 @@
 #include "recovery/RecoveryCommands.h"
 
 #include "document/MemoDocument.h"
+#include "editing/EntryCommands.h"
+#include "files/FileCommands.h"
+#include "gui/MainFmOptions.h"
 #include "gui/QtText.h"
 #include "gui/UiServices.h"
+#include "gui/WindowHost.h"
 #include "recovery/DocumentDigest.h"
 #include "recovery/JournalReplay.h"
-#include "recovery/RecoveryHost.h"
+#include "scramble/Scramble.h"
+#include "scramble/ScrambleKeys.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -40,27 +46,28 @@ struct RecoveryCommands::Digest {
     std::atomic<bool> started{false};
 };
 
-RecoveryCommands::RecoveryCommands(RecoveryHost& host, std::filesystem::path folder)
-    : m_host(host), m_folder(std::move(folder)) {
+RecoveryCommands::RecoveryCommands(WindowHost& window, FileCommands& files, EntryCommands& entries,
+                                   std::filesystem::path folder)
+    : m_window(window), m_files(files), m_entries(entries), m_folder(std::move(folder)) {
     m_writer = std::make_unique<JournalWriter>(
-        host.document(), RecoveryFolder(m_folder), [this] { return startJournal(); },
+        window.document(), RecoveryFolder(m_folder), [this] { return startJournal(); },
         [this](bool urgent) { changed(urgent); });
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { flush(); });
     m_digestTimer.setSingleShot(true);
     connect(&m_digestTimer, &QTimer::timeout, this, [this] { digestAhead(); });
-    if (QWidget* window = host.window())
-        window->installEventFilter(this);
+    if (QWidget* shown = window.dialogParent())
+        shown->installEventFilter(this);
     // Whatever changes the add editor's text (typing, a store, a cancel) is compared
     // with the journal at its next write.
-    if (QPlainTextEdit* editor = host.addEditor())
+    if (QPlainTextEdit* editor = window.addEditor())
         connect(editor, &QPlainTextEdit::textChanged, this, [this] { m_writer->addTextChanged(); });
 }
 
 RecoveryCommands::~RecoveryCommands() {
     // A window that goes without being closed (the session ends) still leaves the
     // last changes behind.
-    m_writer->flush(m_host.addEditorBytes());
+    m_writer->flush(m_entries.addEditorBytes());
 }
 
 QString RecoveryCommands::question(const QString& fileName, bool fileChanged) {
@@ -82,25 +89,25 @@ QString RecoveryCommands::question(const QString& fileName, bool fileChanged) {
 JournalWriter::Start RecoveryCommands::startJournal() {
     JournalWriter::Start start;
     JournalFormat::Header& h = start.header;
-    const QString fileName = m_host.fileName();
+    const QString fileName = m_files.documentFile();
     h.pid = RecoveryFolder::processId();
     h.hasFile = !fileName.isEmpty();
     h.path = pathBytesOf(fileName);
-    h.stamp = m_host.diskStamp().value_or(FileStamp{});
+    h.stamp = m_files.diskStamp().value_or(FileStamp{});
     if (const std::optional<std::array<unsigned char, 32>> ahead = digestWorkedOut())
         h.digest = *ahead;
     else
-        h.digest = documentDigest(m_host.document());
+        h.digest = documentDigest(m_window.document());
     m_digest.reset();
     // The journal is no easier to read than the file it came from.
     h.scrambled = fileName.endsWith(QStringLiteral(".ang"), Qt::CaseInsensitive);
     if (h.scrambled)
-        start.scramble = m_host.scrambler();
+        start.scramble = scrambler();
     return start;
 }
 
 void RecoveryCommands::digestAhead() {
-    const MemoDocument& doc = m_host.document();
+    const MemoDocument& doc = m_window.document();
     if (m_closed || m_writer->started() || !doc.fileLines())
         return;
     auto digest = std::make_shared<Digest>();
@@ -118,7 +125,7 @@ void RecoveryCommands::digestAhead() {
 }
 
 std::optional<std::array<unsigned char, 32>> RecoveryCommands::digestWorkedOut() {
-    const MemoDocument& doc = m_host.document();
+    const MemoDocument& doc = m_window.document();
     if (!m_digest || !doc.fileLines() || doc.trailer() != m_digest->trailer ||
         doc.scrambledTrailer() != m_digest->scrambledTrailer)
         return std::nullopt;
@@ -159,14 +166,14 @@ void RecoveryCommands::documentClosed() {
 
 void RecoveryCommands::suspendForTesting() {
     documentClosed();
-    m_host.document().setJournalListener({});
+    m_window.document().setJournalListener({});
 }
 
 void RecoveryCommands::flush() {
     m_timer.stop();
     if (m_closed)
         return;
-    m_writer->flush(m_host.addEditorBytes());
+    m_writer->flush(m_entries.addEditorBytes());
 }
 
 void RecoveryCommands::documentMatchesFile(bool read) {
@@ -177,12 +184,12 @@ void RecoveryCommands::documentMatchesFile(bool read) {
         startupFinished();
     // Text typed in add mode and not stored stays (New and Open keep it): it is still
     // unsaved, and goes into the next journal.
-    if (!m_host.addEditorBytes().empty())
+    if (!m_entries.addEditorBytes().empty())
         m_writer->addTextChanged();
 }
 
 bool RecoveryCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::WindowDeactivate && watched == m_host.window())
+    if (event->type() == QEvent::WindowDeactivate && watched == m_window.dialogParent())
         flush();
     return QObject::eventFilter(watched, event);
 }
@@ -198,10 +205,10 @@ void RecoveryCommands::startupFinished() {
 }
 
 void RecoveryCommands::offer() {
-    const QString fileName = m_host.fileName();
+    const QString fileName = m_files.documentFile();
     const std::string path = pathBytesOf(fileName);
     // A document without a file is offered only to a program that has none yet.
-    if (fileName.isEmpty() && (m_host.document().hasFileLines() || m_writer->started()))
+    if (fileName.isEmpty() && (m_window.document().hasFileLines() || m_writer->started()))
         return;
     std::vector<RecoveryFolder::Left> left = RecoveryFolder(m_folder).leftFor(path);
     for (RecoveryFolder::Left& journal : left) {
@@ -212,11 +219,11 @@ void RecoveryCommands::offer() {
             std::filesystem::remove(journal.file, error);
             continue;
         }
-        MemoDocument& doc = m_host.document();
+        MemoDocument& doc = m_window.document();
         const bool matches =
             header.baseEntries == doc.entryCount() && header.digest == documentDigest(doc);
-        const UiServices::Answer answer = m_host.ui().messageBox(
-            m_host.window(), question(fileName, !matches), UiServices::MessageType::Warning,
+        const UiServices::Answer answer = m_window.uiServices().messageBox(
+            m_window.dialogParent(), question(fileName, !matches), UiServices::MessageType::Warning,
             UiServices::Buttons::RecoverDiscardLater);
         if (answer == UiServices::Answer::Yes) {
             recover(journal);
@@ -232,14 +239,14 @@ void RecoveryCommands::offer() {
 void RecoveryCommands::recover(RecoveryFolder::Left& journal) {
     const JournalFormat::Header& header = *journal.contents.header;
     const JournalFormat::Scrambler key =
-        header.scrambled ? m_host.scrambler() : JournalFormat::Scrambler();
-    MemoDocument& doc = m_host.document();
+        header.scrambled ? scrambler() : JournalFormat::Scrambler();
+    MemoDocument& doc = m_window.document();
     std::string addText;
     if (header.baseEntries == doc.entryCount() && header.digest == documentDigest(doc)) {
         // Onto the document as read; this program's own journal takes every change
         // down again as it is replayed.
         EntryOrigins origins;
-        m_host.changeEntries([&] {
+        m_entries.changeEntries([&] {
             doc.createFileLinesIfAbsent();
             JournalReplay::ontoDocument(journal.contents, doc, addText, origins, key);
         });
@@ -248,14 +255,36 @@ void RecoveryCommands::recover(RecoveryFolder::Left& journal) {
         // whole becomes a new document.
         std::vector<JournalReplay::Entry> entries;
         JournalReplay::recoveredEntries(journal.contents, entries, addText, key);
-        m_host.startNewDocument();
-        m_host.changeEntries([&] {
+        m_files.newDocument();
+        m_entries.changeEntries([&] {
             doc.createFileLinesIfAbsent();
             for (JournalReplay::Entry& e : entries)
                 doc.appendEntry(std::move(e.title), std::move(e.body));
         });
     }
-    m_host.showRecovered(std::move(addText));
+    showRecovered(std::move(addText));
     m_writer->addTextChanged();
     flush();
+}
+
+void RecoveryCommands::showRecovered(std::string addText) {
+    m_entries.setAddEditorBytes(std::move(addText));
+    m_window.setStatusText(1, QStringLiteral("0 / %1").arg(m_window.document().entryCount()));
+    if (!m_entries.addEditorBytes().empty()) {
+        // The text that was being typed, where it was being typed.
+        m_entries.startAdding();
+    } else {
+        m_window.setMode(WindowHost::Mode::Browse);
+        m_window.setStatusText(2, QString());
+        m_window.titleList()->setFocus();
+    }
+}
+
+JournalFormat::Scrambler RecoveryCommands::scrambler() const {
+    ScrambleKeys keys = ScrambleKeys::load(m_window.options().settingsFile);
+    // A key the scrambled commands would refuse still hides the journal's text.
+    std::string key = ScrambleKeys::isUsableFileKey(keys.fileKey)
+                          ? keys.fileKey
+                          : std::string(ScrambleKeys::fileKeyDefault);
+    return [key](std::string_view text) { return Scramble(text, key); };
 }

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 
-class RecoveryHost;
+class EntryCommands;
+class FileCommands;
+class WindowHost;
 
 // The recovery journal of the main window's document: everything changed since the
 // document last matched its file (edits, stores, deletes, text typed in add mode) goes
@@ -19,7 +21,8 @@ class RecoveryHost;
 // read, a journal left by a program that ended without saving is offered back.
 class RecoveryCommands : public QObject {
 public:
-    RecoveryCommands(RecoveryHost& host, std::filesystem::path folder);
+    RecoveryCommands(WindowHost& window, FileCommands& files, EntryCommands& entries,
+                     std::filesystem::path folder);
     ~RecoveryCommands() override;
 
     // ---- what the window tells ----
@@ -58,8 +61,15 @@ private:
     // Offers the newest journal left for the document's file (or for no file).
     void offer();
     void recover(RecoveryFolder::Left& left);
+    // The recovered state is shown: the add editor gets `addText`, and the list, the
+    // status bar and the mode follow the document.
+    void showRecovered(std::string addText);
+    // Scrambles with the file key, for the journal of a scrambled file.
+    JournalFormat::Scrambler scrambler() const;
 
-    RecoveryHost& m_host;
+    WindowHost& m_window;
+    FileCommands& m_files;
+    EntryCommands& m_entries;
     std::filesystem::path m_folder;
     std::unique_ptr<JournalWriter> m_writer;
     QTimer m_timer;

@@ -4,10 +4,13 @@
 #include "config/SettingsKeys.h"
 #include "document/FileLines.h"
 #include "document/MemoDocument.h"
+#include "editing/EntryCommands.h"
+#include "files/FileCommands.h"
+#include "files/HistoryCommands.h"
 #include "gui/BusyCursor.h"
 #include "gui/MainFmOptions.h"
-#include "gui/MainWindowInterface.h"
 #include "gui/QtText.h"
+#include "gui/WindowHost.h"
 #include "gui/WorkFeedback.h"
 #include "platform/FileIo.h"
 #include "platform/IniFile.h"
@@ -29,7 +32,8 @@ const QString kScrambledFilter =
     QStringLiteral("暗号化ファイル Files (*.ang)|*.ang|All Files (*.*)|*.*|");
 const QString kScrambledExt = QStringLiteral("ang");
 
-QString fromUtf8(std::string_view text) {
+// The program's own message texts, held as UTF-8.
+QString messageText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -56,7 +60,7 @@ QString cannotScrambleMessage(std::string_view title) {
 // read or written (a file scrambled with a mistyped key could not be read back), and
 // only where it is used. The password key reads only a stored password of the older
 // form.
-std::optional<ScrambleKeys> usableKeys(MainWindowInterface& window, bool readsPassword) {
+std::optional<ScrambleKeys> usableKeys(WindowHost& window, bool readsPassword) {
     ScrambleKeys keys = ScrambleKeys::load(window.options().settingsFile);
     std::string_view refused;
     if (!ScrambleKeys::isUsableFileKey(keys.fileKey)) {
@@ -70,7 +74,7 @@ std::optional<ScrambleKeys> usableKeys(MainWindowInterface& window, bool readsPa
             refused = ScrambleKeys::passKeyMessage;
     }
     if (!refused.empty()) {
-        window.uiServices().showMessage(window.dialogParent(), fromUtf8(refused));
+        window.uiServices().showMessage(window.dialogParent(), messageText(refused));
         return std::nullopt;
     }
     return keys;
@@ -96,7 +100,7 @@ void ScrambleCommands::open() {
         FileIo::requireReadable(toPath(fullPath(*chosen)));
         // Text typed in the add editor and not stored is unsaved work as well: this
         // open would drop it.
-        if (!m_window.askUnsavedChanges())
+        if (!m_files.askUnsavedChanges())
             return;
 
         namespace Keys = SettingsKeys::Option;
@@ -108,7 +112,7 @@ void ScrambleCommands::open() {
         }
         // A verifier that would take hours to try is not tried.
         if (!isUsablePassword(stored)) {
-            ui.showMessage(parent, fromUtf8(unusablePasswordMessage));
+            ui.showMessage(parent, messageText(unusablePasswordMessage));
             return;
         }
         bool matches = false;
@@ -146,17 +150,17 @@ void ScrambleCommands::open() {
         ScrambledFile::Decoded decoded =
             ScrambledFile::decode(FileIo::readAll(toPath(fileName), stamp), keys->fileKey);
         FileLines lines = FileLines::fromWrittenText(std::move(decoded.text));
-        if (m_window.mode() == MainWindowInterface::Mode::Add)
-            m_window.cancelAdding();
+        if (m_window.mode() == WindowHost::Mode::Add)
+            m_entries.cancelAdding();
         m_window.document().setFileLines(std::move(lines), std::move(decoded.trailer));
-        m_window.clearAddEditor();
+        m_entries.clearAddEditor();
         m_window.addEditor()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        m_window.showDocument(fileName, stamp, MainWindowInterface::Shown::Read,
-                              MainWindowInterface::Title::PathFirst);
-        m_window.setMode(MainWindowInterface::Mode::Browse);
+        m_files.showDocument(fileName, stamp, WindowHost::Shown::Read,
+                             WindowHost::Title::PathFirst);
+        m_window.setMode(WindowHost::Mode::Browse);
     }
-    m_window.showEntryCount();
-    m_window.updateHistory();
+    m_entries.showSelectionStatus();
+    m_history.rebuildMenu();
 }
 
 void ScrambleCommands::save() {
@@ -165,7 +169,7 @@ void ScrambleCommands::save() {
         return;
     UiServices& ui = m_window.uiServices();
     QWidget* parent = m_window.dialogParent();
-    if (m_window.fileName().isEmpty()) {
+    if (m_files.documentFile().isEmpty()) {
         ui.showMessage(parent, QStringLiteral("保存するファイルがありません。"));
         return;
     }
@@ -185,8 +189,8 @@ void ScrambleCommands::save() {
     dialog.filter = kScrambledFilter;
     dialog.defaultExt = kScrambledExt;
     // What scrambling is, said where it is done.
-    dialog.caption = QStringLiteral("暗号化して保存 - ") + fromUtf8(scrambleIsNoEncryption);
-    const std::optional<QString> chosen = m_window.chooseSaveName(dialog);
+    dialog.caption = QStringLiteral("暗号化して保存 - ") + messageText(scrambleIsNoEncryption);
+    const std::optional<QString> chosen = m_files.chooseSaveName(dialog);
     dialog.caption.clear();
     if (!chosen)
         return;
@@ -195,16 +199,16 @@ void ScrambleCommands::save() {
     // write keeps the file name, the baseline and so the modified state.
     const QString fileName = *chosen;
     // The name picked may be the file the document came from, changed on disk since.
-    if (!m_window.mayOverwrite(fileName))
+    if (!m_files.mayOverwrite(fileName))
         return;
     WorkFeedback feedback(m_window.statusPanel(0), QStringLiteral("保存中"));
     FileStamp written;
     try {
         written = FileIo::replaceAtomically(toPath(fileName), encoded.bytes);
     } catch (const IoError& e) {
-        m_window.failedSave(fileName, e);
+        m_files.failedSave(fileName, e);
     }
     doc.setFileLinesFromEntries();
-    m_window.showDocument(fileName, written, MainWindowInterface::Shown::Written,
-                          MainWindowInterface::Title::PathFirst);
+    m_files.showDocument(fileName, written, WindowHost::Shown::Written,
+                         WindowHost::Title::PathFirst);
 }

@@ -4,12 +4,13 @@
 #include "config/FontSettings.h"
 #include "config/SettingsKeys.h"
 #include "document/MemoDocument.h"
+#include "editing/EntryCommands.h"
 #include "gui/MainFmOptions.h"
-#include "gui/MainWindowInterface.h"
 #include "gui/ProgramChange.h"
 #include "gui/QtText.h"
 #include "gui/StoredColor.h"
 #include "gui/UiServices.h"
+#include "gui/WindowHost.h"
 #include "gui/WorkFeedback.h"
 #include "platform/IniFile.h"
 #include "search/ByteSearch.h"
@@ -209,7 +210,7 @@ void FindCommands::find() {
     }
 
     const int index = static_cast<int>(*hit);
-    m_window.selectEntry(index);
+    m_entries.selectEntry(index);
     markOccurrences(editor, fromCp932(needle), m_window.programChanges());
     {
         QTextCursor caret = editor->textCursor();

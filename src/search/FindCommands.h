@@ -1,13 +1,15 @@
 #pragma once
 
+class EntryCommands;
 class FindDialog;
-class MainWindowInterface;
+class WindowHost;
 
 // Find and find next across the entries. Owns the find dialog and where the next step
 // goes on from.
 class FindCommands {
 public:
-    explicit FindCommands(MainWindowInterface& window) : m_window(window) {}
+    FindCommands(WindowHost& window, EntryCommands& entries)
+        : m_window(window), m_entries(entries) {}
 
     // Shows the find dialog; the next step starts at the first entry.
     void start();
@@ -17,12 +19,13 @@ public:
     void find();
 
     // The window's FindDialog1: made when first shown, a child of the window.
-    FindDialog*& dialog() { return m_dialog; }
+    FindDialog*& findDialog() { return m_dialog; }
     // The window's FindIndex: one past the last hit, 0 when the next step starts over.
-    int& index() { return m_index; }
+    int& findIndex() { return m_index; }
 
 private:
-    MainWindowInterface& m_window;
+    WindowHost& m_window;
+    EntryCommands& m_entries;
     FindDialog* m_dialog = nullptr;
     int m_index = 0;
 };

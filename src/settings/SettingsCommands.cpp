@@ -8,6 +8,7 @@
 #include "gui/QtText.h"
 #include "gui/StoredColor.h"
 #include "gui/UiServices.h"
+#include "gui/WindowHost.h"
 #include "platform/IniFile.h"
 #include "settings/TSetFm.h"
 
@@ -44,7 +45,7 @@ Appearance::Colors storedColors(const IniFile& settings, std::string_view textKe
 
 } // namespace
 
-SettingsCommands::SettingsCommands(MainWindowInterface& window) : m_window(window) {}
+SettingsCommands::SettingsCommands(WindowHost& window) : m_window(window) {}
 
 Appearance SettingsCommands::startAppearance(const IniFile& settings) {
     Appearance appearance;
@@ -74,12 +75,11 @@ Appearance SettingsCommands::startAppearance(const IniFile& settings) {
     return appearance;
 }
 
-void SettingsCommands::load() {
-    m_window.applyAppearance(startAppearance(IniFile(m_window.options().settingsFile)));
+Appearance SettingsCommands::load() const {
+    return startAppearance(IniFile(m_window.options().settingsFile));
 }
 
-void SettingsCommands::saveGeometry() {
-    const StartGeometry shown = m_window.shownGeometry();
+void SettingsCommands::saveGeometry(const StartGeometry& shown) const {
     IniFile settings(m_window.options().settingsFile);
     settings.writeInteger(Keys::Form::section, Keys::Form::top, shown.top.value_or(0));
     settings.writeInteger(Keys::Form::section, Keys::Form::left, shown.left.value_or(0));
@@ -88,11 +88,12 @@ void SettingsCommands::saveGeometry() {
     settings.writeInteger(Keys::Form::section, Keys::Form::splitWidth, shown.splitWidth);
 }
 
-void SettingsCommands::showDialog() {
+std::optional<Appearance> SettingsCommands::showDialog(const QString& documentName) {
     if (!m_dialog)
-        return;
+        return std::nullopt;
     // The dialog's own title rule names the document's file.
-    m_dialog->setDocumentName(m_window.fileName());
-    if (m_window.uiServices().execDialog(*m_dialog) == QDialog::Accepted)
-        m_window.applyAppearance(m_dialog->chosenAppearance());
+    m_dialog->setDocumentName(documentName);
+    if (m_window.uiServices().execDialog(*m_dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return m_dialog->chosenAppearance();
 }

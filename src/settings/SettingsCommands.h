@@ -1,29 +1,33 @@
 #pragma once
 
-#include "gui/MainWindowInterface.h"
+#include "gui/Appearance.h"
+
+#include <QString>
+#include <optional>
 
 class IniFile;
 class TSetFm;
-struct Appearance;
+class WindowHost;
+struct StartGeometry;
 
-// The settings file applied at start-up, the geometry kept at close, and the settings
-// dialog, whose OK applies what it chose.
+// The settings file read at start-up, the geometry kept at close, and the settings
+// dialog. What they give the window is one Appearance, which the window applies.
 class SettingsCommands {
 public:
-    explicit SettingsCommands(MainWindowInterface& window);
-
-    // Reads the settings file and applies it to the window.
-    void load();
-    // Writes the window's position and size and the list's width.
-    void saveGeometry();
-    // The dialog is created after the window.
-    void setDialog(TSetFm* dialog) { m_dialog = dialog; }
-    void showDialog();
+    explicit SettingsCommands(WindowHost& window);
 
     // What the settings file gives the window at start-up.
+    Appearance load() const;
+    // Writes the window's position and size and the list's width.
+    void saveGeometry(const StartGeometry& shown) const;
+    // The dialog is created after the window.
+    void setDialog(TSetFm* dialog) { m_dialog = dialog; }
+    // The appearance chosen with OK; nothing when the dialog was cancelled.
+    std::optional<Appearance> showDialog(const QString& documentName);
+
     static Appearance startAppearance(const IniFile& settings);
 
 private:
-    MainWindowInterface& m_window;
+    WindowHost& m_window;
     TSetFm* m_dialog = nullptr;
 };

@@ -139,7 +139,7 @@ TPathFm::TPathFm(QWidget* parent, QWidget* mainWindow) : QDialog(parent), m_main
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 
     fillDriveList();
-    setDirectory(QDir::currentPath());
+    enterFolder(QDir::currentPath());
 }
 
 void TPathFm::showEvent(QShowEvent* event) {
@@ -153,7 +153,7 @@ void TPathFm::FormShow() {
         WindowPlacement::centreOn(m_mainWindow, this);
     // Drives come and go between showings; the folder may have gone too.
     fillDriveList();
-    setDirectory(m_directory);
+    enterFolder(m_directory);
     DirectoryListBox1->setFocus();
 }
 
@@ -166,7 +166,7 @@ void TPathFm::CancelBtnClick() {
     reject();
 }
 
-void TPathFm::setDirectory(const QString& folder) {
+void TPathFm::enterFolder(const QString& folder) {
     QString current = cleanFolder(folder.isEmpty() ? QDir::currentPath() : folder);
     while (!QFileInfo(current).isDir() && !QDir(current).isRoot())
         current = QFileInfo(current).absolutePath();
@@ -186,14 +186,14 @@ void TPathFm::setDirectory(const QString& folder) {
 void TPathFm::openItem(int row) {
     const QListWidgetItem* item = DirectoryListBox1->item(row);
     if (item)
-        setDirectory(item->data(kPathRole).toString());
+        enterFolder(item->data(kPathRole).toString());
 }
 
 void TPathFm::chooseDrive(int index) {
     if (index < 0 || index >= DriveComboBox1->count())
         return;
     const QString root = DriveComboBox1->itemData(index).toString();
-    setDirectory(m_driveFolders.value(root, root));
+    enterFolder(m_driveFolders.value(root, root));
 }
 
 void TPathFm::fillDirectoryList() {

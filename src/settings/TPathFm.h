@@ -28,7 +28,7 @@ public:
     QString chosenFolder() const { return m_chosenFolder; }
     // Makes a folder the list's current one, as opening its item does. A folder that is
     // gone gives way to the nearest one above it that is still there.
-    void setDirectory(const QString& folder);
+    void enterFolder(const QString& folder);
     // Opens the directory list's item at `row` (double click or Enter).
     void openItem(int row);
     // Shows the drive at `index` of the drive list with the folder last current on it.

@@ -1,6 +1,5 @@
 // The entry commands against the small stand-in for the window.
 #include "editing/EntryCommands.h"
-#include "editing/TitleListModel.h"
 #include "support/FakeWindow.h"
 
 #include <QItemSelectionModel>
@@ -13,11 +12,9 @@
 // A change of the entries that fails part-way (memory runs out) leaves the list with no
 // selection and taking the user's selections again, and the entry the user then picks is
 // the one shown.
-TEST(EntryCommandsOverTheInterface, AChangeThatFailsLeavesTheListTakingSelections) {
+TEST(EntryCommandsOnTheHost, AChangeThatFailsLeavesTheListTakingSelections) {
     FakeWindow w;
-    TitleListModel model(w.doc);
-    w.list.setModel(&model);
-    EntryCommands entries(w);
+    EntryCommands& entries = w.entries;
     entries.changeEntries([&] {
         w.doc.createFileLinesIfAbsent();
         w.doc.appendEntries(std::vector<std::string>{"A", "a1", "", "B", "b1"});
@@ -29,7 +26,7 @@ TEST(EntryCommandsOverTheInterface, AChangeThatFailsLeavesTheListTakingSelection
     EXPECT_FALSE(entries.selecting());
     EXPECT_EQ(entries.selectedIndex(), -1);
 
-    w.list.selectionModel()->setCurrentIndex(model.index(1, 0),
+    w.list.selectionModel()->setCurrentIndex(w.model.index(1, 0),
                                              QItemSelectionModel::ClearAndSelect);
     entries.listClick();
     EXPECT_EQ(w.browse.toPlainText(), QStringLiteral("B\nb1\n"));

@@ -80,7 +80,7 @@ TEST(FileRefusal, WhatIsNoDocumentIsRefusedAtOnceOnEveryWayIn) {
         w.M_Open->trigger();
         EXPECT_EQ(f.ui.errors, QStringList({c.message})) << "open dialog";
 
-        HistoryList(f.options.historyFile).update(toCp932(c.path));
+        HistoryList(f.options.historyFile).record(toCp932(c.path));
         w.UpdateHistory(); // the open document goes first
         ASSERT_EQ(w.HistMenu1->data().toString(), c.path);
         w.HistMenu1->trigger();
@@ -179,7 +179,7 @@ TEST(FileNames, ANameThatIsNotUtf8OpensAndSavesOnEveryWayIn) {
 
     // The history cannot hold the name in code page 932: it is left out, and what the
     // history holds stays as it was.
-    HistoryList(f.options.historyFile).update(toCp932(f.path("other.txt")));
+    HistoryList(f.options.historyFile).record(toCp932(f.path("other.txt")));
     w.M_FileClick();
     EXPECT_EQ(HistoryList(f.options.historyFile).read()[0], toCp932(f.path("other.txt")));
     EXPECT_FALSE(w.HistMenu1->isVisible());

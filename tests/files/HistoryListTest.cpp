@@ -36,15 +36,15 @@ protected:
 
 TEST_F(HistoryListTest, FirstRebuildWritesTenEmptyKeys) {
     EXPECT_EQ(m_history.read(), Slots{});
-    EXPECT_EQ(m_history.update(""), Slots{});
+    EXPECT_EQ(m_history.record(""), Slots{});
     EXPECT_EQ(readBytes(m_path), "[History]\r\nFile0=\r\nFile1=\r\nFile2=\r\nFile3=\r\nFile4=\r\n"
                                  "File5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n");
 }
 
 TEST_F(HistoryListTest, OpeningAThenBListsBAboveA) {
-    m_history.update("/d/A.txt");
+    m_history.record("/d/A.txt");
     const Slots expected{"/d/B.txt", "/d/A.txt"};
-    EXPECT_EQ(m_history.update("/d/B.txt"), expected);
+    EXPECT_EQ(m_history.record("/d/B.txt"), expected);
     EXPECT_EQ(m_history.read(), expected);
     EXPECT_EQ(readBytes(m_path), "[History]\r\nFile0=/d/B.txt\r\nFile1=/d/A.txt\r\nFile2=\r\n"
                                  "File3=\r\nFile4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\n"
@@ -77,7 +77,7 @@ TEST_F(HistoryListTest, RecordsAPathAtTheFront) {
     };
     for (const Case& c : cases) {
         store(c.stored);
-        EXPECT_EQ(m_history.update(c.opened), c.expected) << c.name;
+        EXPECT_EQ(m_history.record(c.opened), c.expected) << c.name;
         EXPECT_EQ(m_history.read(), c.expected) << c.name;
     }
 }
@@ -89,7 +89,7 @@ TEST_F(HistoryListTest, UsesTheCallersComparison) {
         ++calls;
         return a == b;
     };
-    EXPECT_EQ(m_history.update("/d/A.TXT", exact), (Slots{"/d/A.TXT", "/d/a.txt"}));
+    EXPECT_EQ(m_history.record("/d/A.TXT", exact), (Slots{"/d/A.TXT", "/d/a.txt"}));
     EXPECT_GT(calls, 0);
 }
 
@@ -98,7 +98,7 @@ TEST_F(HistoryListTest, ClearWritesTenEmptyKeysAndKeepsTheRest) {
         std::ofstream out(m_path, std::ios::binary);
         out << "[Form]\r\nTop=5\r\n[History]\r\nFile0=/d/A.txt\r\nFile1=/d/B.txt\r\n";
     }
-    m_history.clear();
+    m_history.clearSlots();
     EXPECT_EQ(readBytes(m_path), "[Form]\r\nTop=5\r\n[History]\r\nFile0=\r\nFile1=\r\nFile2=\r\n"
                                  "File3=\r\nFile4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\n"
                                  "File9=\r\n");
@@ -118,14 +118,14 @@ TEST_F(HistoryListTest, TheTenKeysAreWrittenInOneRewriteOrNotAtAll) {
                               "File4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n";
     FileIo::setWriteFaultForTesting(FileIo::WriteFault{after.size() - 1, ENOSPC});
     try {
-        m_history.update("/d/A.txt");
+        m_history.record("/d/A.txt");
         FAIL() << "no error";
     } catch (const IniWriteError& e) {
         EXPECT_EQ(std::string(e.what()), m_path.string() + " に書き込めません");
     }
     EXPECT_EQ(readBytes(m_path), before);
     FileIo::setWriteFaultForTesting(std::nullopt);
-    m_history.update("/d/A.txt");
+    m_history.record("/d/A.txt");
     EXPECT_EQ(readBytes(m_path), after);
 }
 
@@ -137,7 +137,7 @@ TEST_F(HistoryListTest, ARebuildChangesTheValuesAndNothingElse) {
         out << "; notes\r\n[history]\r\nfile1 = /d/B.txt\r\n\r\n; kept\r\nFILE0=/d/A.txt\r\n"
                "Other=1\r\n[Form]\r\nTop=5";
     }
-    EXPECT_EQ(m_history.update("/d/C.txt"), (Slots{"/d/C.txt", "/d/A.txt", "/d/B.txt"}));
+    EXPECT_EQ(m_history.record("/d/C.txt"), (Slots{"/d/C.txt", "/d/A.txt", "/d/B.txt"}));
     EXPECT_EQ(readBytes(m_path), "; notes\r\n[history]\r\nfile1 = /d/A.txt\r\n\r\n; kept\r\n"
                                  "FILE0=/d/C.txt\r\nOther=1\r\nFile2=/d/B.txt\r\nFile3=\r\n"
                                  "File4=\r\nFile5=\r\nFile6=\r\nFile7=\r\nFile8=\r\nFile9=\r\n"
@@ -151,17 +151,17 @@ TEST_F(HistoryListTest, APathTooLongForAValueIsNeverOffered) {
     const std::string tooLong = longest + "b";
     store({"/d/A.txt", tooLong, longest});
     EXPECT_EQ(m_history.read(), (Slots{"/d/A.txt", "", longest}));
-    EXPECT_EQ(m_history.update(tooLong), (Slots{"/d/A.txt", "", longest}));
-    EXPECT_EQ(m_history.update("/d/B.txt"), (Slots{"/d/B.txt", "/d/A.txt", "", longest}));
+    EXPECT_EQ(m_history.record(tooLong), (Slots{"/d/A.txt", "", longest}));
+    EXPECT_EQ(m_history.record("/d/B.txt"), (Slots{"/d/B.txt", "/d/A.txt", "", longest}));
 }
 
 TEST_F(HistoryListTest, ARebuildThatChangesNothingLeavesTheFileAlone) {
     store({"/m/a.txt", "/m/b.txt"});
-    m_history.update("/m/a.txt");
+    m_history.record("/m/a.txt");
     const auto stamp = FileIo::stampOf(m_path);
     ASSERT_TRUE(stamp);
-    EXPECT_EQ(m_history.update("/m/a.txt"), (Slots{"/m/a.txt", "/m/b.txt"}));
-    EXPECT_EQ(m_history.update(""), (Slots{"/m/a.txt", "/m/b.txt"}));
+    EXPECT_EQ(m_history.record("/m/a.txt"), (Slots{"/m/a.txt", "/m/b.txt"}));
+    EXPECT_EQ(m_history.record(""), (Slots{"/m/a.txt", "/m/b.txt"}));
     EXPECT_EQ(FileIo::stampOf(m_path), stamp);
 }
 
@@ -184,10 +184,10 @@ TEST_F(HistoryListTest, EveryPathReadsBackAsItWasRecorded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(IniFile::storedForm(c.path), c.stored);
-        m_history.update(c.path);
+        m_history.record(c.path);
         EXPECT_EQ(m_history.read()[0], c.path);
         // Recorded again, it is found and moves to the front instead of a copy.
-        const Slots again = m_history.update(c.path);
+        const Slots again = m_history.record(c.path);
         EXPECT_EQ(again[0], c.path);
         EXPECT_NE(again[1], c.path);
     }

@@ -17,12 +17,12 @@ TEST(JournalSync, WaitsForEverySyncAskedForAndForTheLastOneOnTheWayOut) {
         JournalSync sync;
         EXPECT_TRUE(sync.wait()); // nothing asked yet
         for (int i = 0; i < 50; ++i) {
-            ASSERT_TRUE(file->append(std::string(100, static_cast<char>('a' + i % 26))));
+            ASSERT_TRUE(file->appendBytes(std::string(100, static_cast<char>('a' + i % 26))));
             sync.request(*file, i == 0 ? dir.path() : std::filesystem::path());
         }
         EXPECT_TRUE(sync.wait());
         EXPECT_FALSE(sync.takeFailure());
-        ASSERT_TRUE(file->append("last"));
+        ASSERT_TRUE(file->appendBytes("last"));
         sync.request(*file);
     }
     EXPECT_EQ(file->readAll(1 << 20)->size(), 50u * 100u + 4u);

@@ -39,7 +39,7 @@ TEST(FolderPicker, ListsTheWayDownThenTheSubfoldersAndOpeningAnItemMakesItCurren
     for (const char* sub : {"notes/2024", "notes/Archive", "notes/2024/inner", "notes/.hidden"})
         ASSERT_TRUE(QDir().mkpath(f.path(sub)));
     TPathFm& picker = *p.pathFm;
-    picker.setDirectory(top);
+    picker.enterFolder(top);
 
     QStringList down;
     for (QDir d(top);; d.cdUp()) {
@@ -58,7 +58,7 @@ TEST(FolderPicker, ListsTheWayDownThenTheSubfoldersAndOpeningAnItemMakesItCurren
     EXPECT_EQ(picker.directory(), top);
 
     // A folder that went away gives way to the nearest one still there.
-    picker.setDirectory(top + "/gone/deeper");
+    picker.enterFolder(top + "/gone/deeper");
     EXPECT_EQ(picker.directory(), top);
 }
 
@@ -80,7 +80,7 @@ TEST(FolderPicker, StartsInTheWorkingFolderKeepsItsFolderAndOkFillsTheDefaultFol
     };
     // Cancel leaves the field alone but the picker keeps the folder it was in.
     throughSettings([&](TPathFm& picker) {
-        picker.setDirectory(top);
+        picker.enterFolder(top);
         click(picker.CancelBtn);
     });
     EXPECT_TRUE(p.setFm->PathEdit->text().isEmpty());
@@ -101,7 +101,7 @@ TEST(FolderPicker, TheFolderLabelDropsLeadingFoldersToFitButOkGivesTheWholePath)
     const QString deep =
         QDir(f.path("a-rather-long-folder-name/another-long-folder/final")).absolutePath();
     ASSERT_TRUE(QDir().mkpath(deep));
-    picker.setDirectory(deep);
+    picker.enterFolder(deep);
     const QString shown = picker.Label3->text();
     EXPECT_TRUE(shown.contains("...")) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QDir::toNativeSeparators("/final"))) << shown.toStdString();
@@ -143,7 +143,7 @@ TEST(FolderPicker, TheDriveListHoldsTheCurrentDriveAndReturnsToItsFolder) {
     TPathFm& picker = *p.pathFm;
     const QString top = QDir(f.path("x")).absolutePath();
     ASSERT_TRUE(QDir().mkpath(top));
-    picker.setDirectory(top);
+    picker.enterFolder(top);
     ASSERT_GT(picker.DriveComboBox1->count(), 0);
     const int current = picker.DriveComboBox1->currentIndex();
     ASSERT_GE(current, 0);

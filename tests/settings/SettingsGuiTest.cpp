@@ -431,7 +431,7 @@ TEST(SettingsFiles, ARenamedExecutableKeepsSettingsInFolimarIniAndHistoryInItsOw
     EXPECT_EQ(w.ListBox1->font().pointSize(), 14);
 
     f.writeFile("memo.ini", "");
-    HistoryList(w.options().historyFile).update("/memo/a.txt");
+    HistoryList(w.options().historyFile).record("/memo/a.txt");
     w.SaveFormGeometry();
     const std::string settings = f.readFile("Folimar.ini");
     const std::string history = f.readFile("memo.ini");
