@@ -115,7 +115,7 @@ std::optional<MemoDocument::FileRead> StartupRead::take(const MemoDocument::Prog
     // same file, untouched, stands for what the user asked to open now.
     if (read && FileIo::stampOf(m_path) != read->stamp)
         read.reset();
-    // Taken twice, the entries went with the first.
+    // The entries made meanwhile come with the read they were found in.
     if (read)
         read->entries = std::move(entries);
     return read;
