@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -187,14 +188,14 @@ void BM_Ui_Baseline_Memmem(benchmark::State& state) {
     }
 }
 
-// A very large entry is made on another thread and shown under the busy cursor until
+// A very large entry is made on another thread, the editor under the busy cursor until
 // it is all in.
-void waitUntilShown() {
+void waitUntilShown(const QPlainTextEdit* editor) {
     QElapsedTimer waited;
     waited.start();
     do
         QCoreApplication::processEvents();
-    while (QGuiApplication::overrideCursor() && waited.elapsed() < 60000);
+    while (editor->viewport()->cursor().shape() == Qt::WaitCursor && waited.elapsed() < 60000);
 }
 
 // Showing an entry as the user does: chosen in the list, the editor laid out and drawn.
@@ -215,7 +216,7 @@ void showLargeEntry(benchmark::State& state, const std::string& body) {
         w.settle();
         state.ResumeTiming();
         w->selectEntry(0);
-        waitUntilShown();
+        waitUntilShown(w->REdit);
         w->REdit->viewport()->repaint();
     }
     if (w->REdit->toPlainText().size() < 1000)
@@ -269,7 +270,7 @@ void BM_Ui_SelectLargeEntry(benchmark::State& state) {
         w->selectEntry(0);
         QCoreApplication::processEvents();
         const double back = static_cast<double>(shown.nsecsElapsed()) / 1e9;
-        waitUntilShown();
+        waitUntilShown(w->REdit);
         state.SetIterationTime(
             state.range(0) == 0 ? back : static_cast<double>(shown.nsecsElapsed()) / 1e9);
     }
@@ -285,7 +286,7 @@ void BM_Ui_FirstThreeKeystrokesInALargeEntry(benchmark::State& state) {
     w.open(largeEntryFile());
     for (auto _ : state) {
         w->selectEntry(0);
-        waitUntilShown();
+        waitUntilShown(w->REdit);
         w.settle();
         QTextCursor caret = w->REdit->textCursor();
         caret.setPosition(w->REdit->document()->characterCount() / 2);

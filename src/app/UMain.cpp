@@ -603,6 +603,9 @@ void TMainFm::FormCreate() {
 void TMainFm::openStartupFile(const QString& fileName) {
     std::exception_ptr failure;
     try {
+        // What the list shows first is made ready while the rest of the file comes in.
+        if (m_options.startupRead)
+            ListBox1->prepareFirstTitles(*m_options.startupRead);
         m_files->loadDocument(fileName, m_options.startupRead.get());
         EditMode = Mode::Browse;
     } catch (...) {

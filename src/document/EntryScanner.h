@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Finds in memo text where the text ends (the first 0x1A, if any) and where each entry
@@ -37,6 +38,8 @@ public:
     void finish(std::string_view text);
     // The entries found, in order; the scanner starts over.
     std::vector<Span> takeEntries();
+    // The entries found since the last call, in order; the scan goes on.
+    std::vector<Span> takeFound() { return std::exchange(m_entries, {}); }
 
     // All at once.
     static std::vector<Span> entriesOf(std::string_view text);

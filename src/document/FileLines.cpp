@@ -25,7 +25,7 @@ FileLines FileLines::fromText(std::string&& text) {
 }
 
 FileLines FileLines::fromScannedText(KeptBytes block, std::string_view text,
-                                     std::vector<EntryScanner::Span> entries) {
+                                     std::optional<std::vector<EntryScanner::Span>> entries) {
     FileLines result;
     if (text.empty())
         return result;

@@ -36,9 +36,9 @@ public:
     // Each line followed by CR LF.
     static FileLines fromLines(const std::vector<std::string>& lines);
     // A text the reader scanned: `text` stands in `block` and ends in a line end;
-    // `entries` are where its entries stand in it.
+    // `entries` are where its entries stand in it (nullopt: not known).
     static FileLines fromScannedText(KeptBytes block, std::string_view text,
-                                     std::vector<EntryScanner::Span> entries);
+                                     std::optional<std::vector<EntryScanner::Span>> entries);
     // The text as pieces standing in the blocks of `kept`, as the writer wrote them.
     static FileLines fromPieces(std::vector<std::string_view> pieces, std::vector<KeptBytes> kept);
 

@@ -167,6 +167,7 @@ void MemoDocument::createFileLinesIfAbsent() {
 void MemoDocument::emptyFileLines() {
     if (m_fileLines) {
         m_fileLines->clear();
+        m_readEntries.reset();
         m_trailer = {};
         m_scrambledTrailer.clear();
     }
@@ -186,15 +187,39 @@ FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const P
     return adoptRead(readMemoFile(path, progress));
 }
 
+void MemoDocument::EntryTable::reserve(std::size_t count) {
+    // As the parse does: room for some stores, so that the first does not move every entry.
+    const std::size_t room = count + count / 8 + 16;
+    m_entries.reserve(room);
+    m_order.reserve(room);
+    m_parsedBeforeCrLf.reserve(room);
+}
+
+void MemoDocument::EntryTable::add(const char* base, const std::vector<EntryScanner::Span>& spans) {
+    if (m_order.empty() && m_entries.empty())
+        m_base = base;
+    m_sameBase = m_sameBase && base == m_base;
+    if (m_entries.size() + spans.size() > m_entries.capacity())
+        reserve(2 * (m_entries.size() + spans.size()));
+    for (const EntryScanner::Span& span : spans) {
+        m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
+        m_entries.push_back({ByteText::referTo({base + span.offset, span.title}),
+                             ByteText::referTo({base + span.offset, span.size})});
+        m_parsedBeforeCrLf.push_back(span.crLfAfter);
+    }
+}
+
 FileStamp MemoDocument::adoptRead(FileRead read) {
     m_fileLines = std::move(read.lines);
+    m_readEntries = std::move(read.entries);
     m_trailer = std::move(read.trailer);
     m_scrambledTrailer.clear();
     return read.stamp;
 }
 
 MemoDocument::FileRead MemoDocument::readMemoFile(const std::filesystem::path& path,
-                                                  const Progress& progress) {
+                                                  const Progress& progress,
+                                                  const EntriesFound& found) {
     // The entries are looked for in each part of the file as it comes in, while it is
     // still in the cache.
     EntryScanner scanner;
@@ -202,11 +227,13 @@ MemoDocument::FileRead MemoDocument::readMemoFile(const std::filesystem::path& p
     bool first = true;
     FileBuffer buffer =
         FileIo::readBytes(path, stamp, 2, [&](std::string_view soFar, std::uint64_t expected) {
-            if (std::exchange(first, false))
+            if (std::exchange(first, false) && !found)
                 scanner.expect(static_cast<std::size_t>(expected));
             scanner.advance(soFar);
             if (progress)
                 progress(soFar.size(), expected);
+            if (found)
+                found(soFar.data(), scanner.takeFound());
         });
     const std::size_t end = scanner.textEnd(buffer.view());
     const std::size_t size = buffer.size();
@@ -222,6 +249,11 @@ MemoDocument::FileRead MemoDocument::readMemoFile(const std::filesystem::path& p
     }
     const std::string_view text(buffer.data(), textSize);
     scanner.finish(text);
+    std::optional<std::vector<EntryScanner::Span>> spans;
+    if (found)
+        found(text.data(), scanner.takeFound());
+    else
+        spans = scanner.takeEntries();
 
     auto block = std::make_shared<const FileBuffer>(std::move(buffer));
     const std::string_view all(block->data(), std::max(size, textSize));
@@ -230,8 +262,8 @@ MemoDocument::FileRead MemoDocument::readMemoFile(const std::filesystem::path& p
         trailer = {trailerCopy, *trailerCopy};
     else if (end < size)
         trailer = {block, all.substr(end, size - end)};
-    return {stamp, FileLines::fromScannedText({block, all}, text, scanner.takeEntries()),
-            std::move(trailer)};
+    return {stamp, FileLines::fromScannedText({block, all}, text, std::move(spans)),
+            std::move(trailer), std::nullopt};
 }
 
 void MemoDocument::ParseDocument() {
@@ -240,8 +272,20 @@ void MemoDocument::ParseDocument() {
     m_order.clear();
     m_parsedBeforeCrLf.clear();
     m_blocks.clear();
+    std::optional<EntryTable> made = std::exchange(m_readEntries, std::nullopt);
 
-    if (m_fileLines && !m_fileLines->empty()) {
+    if (m_fileLines && m_fileLines->pieces().size() == 1 && made && made->m_sameBase &&
+        (made->m_order.empty() || made->m_base == m_fileLines->pieces().front().data())) {
+        // Made while the file was read, from this very text.
+        m_blocks = m_fileLines->kept();
+        m_entries = std::move(made->m_entries);
+        m_order = std::move(made->m_order);
+        m_parsedBeforeCrLf = std::move(made->m_parsedBeforeCrLf);
+        const std::size_t room = m_order.size() + m_order.size() / 8 + 16;
+        m_entries.reserve(room);
+        m_order.reserve(room);
+        m_parsedBeforeCrLf.reserve(room);
+    } else if (m_fileLines && !m_fileLines->empty()) {
         // The entries refer into the text where it stands. Where they stand was found
         // while the file was read; that list is needed only once. A text of several
         // pieces (as written) is joined first.
@@ -389,6 +433,7 @@ std::string MemoDocument::writtenText() const {
 void MemoDocument::setFileLinesFromEntries() {
     Pieces written = entryPieces();
     m_fileLines = FileLines::fromPieces(std::move(written.pieces), std::move(written.kept));
+    m_readEntries.reset();
 }
 
 FileStamp MemoDocument::WriteMemoFile(const std::filesystem::path& path, const Progress& progress) {
@@ -401,5 +446,6 @@ FileStamp MemoDocument::WriteMemoFile(const std::filesystem::path& path, const P
     // Only a document that is really on disk becomes the baseline: the pieces just
     // written, where they stand.
     m_fileLines = FileLines::fromPieces(std::move(written.pieces), std::move(written.kept));
+    m_readEntries.reset();
     return stamp;
 }

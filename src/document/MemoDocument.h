@@ -71,6 +71,7 @@ public:
     // first 0x1A on, which scrambled saves write back.
     void setFileLines(FileLines lines, std::string scrambledTrailer = {}) {
         m_fileLines = std::move(lines);
+        m_readEntries.reset();
         m_trailer = {};
         m_scrambledTrailer = std::move(scrambledTrailer);
     }
@@ -94,15 +95,42 @@ public:
     // Reads the memo file at `path` into FileLines and the trailer and returns the
     // file's stamp as it was read. On failure raises IoError and leaves both as they were.
     FileStamp ReadMemoLines(const std::filesystem::path& path, const Progress& progress = {});
+    // Entries made from where a read found them, a part at a time while the file is still
+    // being read, so that the parse after the read only takes them over. They refer into
+    // the text at `base`; ParseDocument takes them only for that very text.
+    class EntryTable {
+    public:
+        // Room for about `count` entries and the stores that follow.
+        void reserve(std::size_t count);
+        // Appends the entries at `spans` of the text that starts at `base`.
+        void add(const char* base, const std::vector<EntryScanner::Span>& spans);
+        std::size_t size() const { return m_order.size(); }
+
+    private:
+        friend class MemoDocument;
+        const char* m_base = nullptr;
+        bool m_sameBase = true;
+        std::vector<TData> m_entries;
+        std::vector<std::uint32_t> m_order;
+        std::vector<bool> m_parsedBeforeCrLf;
+    };
     // A memo file as read, before it becomes a document's: what would be FileLines and
-    // the trailer, and the file's stamp as it was read.
+    // the trailer, and the file's stamp as it was read; and the entries, where they were
+    // made during the read.
     struct FileRead {
         FileStamp stamp;
         FileLines lines;
         KeptBytes trailer;
+        std::optional<EntryTable> entries;
     };
+    // Told, after each part of a read, of the entries found in it since the last time
+    // (where the text starts: `base`); the last time once the text is complete. Where
+    // given, the read's FileLines keeps no list of entries.
+    using EntriesFound =
+        std::function<void(const char* base, std::vector<EntryScanner::Span> spans)>;
     // The read of ReadMemoLines without a document, so that it can run on any thread.
-    static FileRead readMemoFile(const std::filesystem::path& path, const Progress& progress = {});
+    static FileRead readMemoFile(const std::filesystem::path& path, const Progress& progress = {},
+                                 const EntriesFound& found = {});
     // A read made by readMemoFile becomes FileLines and the trailer; returns its stamp.
     FileStamp adoptRead(FileRead read);
     // Rebuilds every entry from FileLines (no FileLines: no entries).
@@ -144,6 +172,8 @@ private:
     // The blocks that entries without an owner of their own refer into.
     std::vector<KeptBytes> m_blocks;
     std::optional<FileLines> m_fileLines;
+    // Entries made during the read of FileLines, for the next parse.
+    std::optional<EntryTable> m_readEntries;
     KeptBytes m_trailer;
     std::string m_scrambledTrailer;
     // Told in this order, so that the journal's record of a change encloses whatever the

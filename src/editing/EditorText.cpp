@@ -2,6 +2,7 @@
 
 #include "editing/CountChars.h"
 #include "gui/BusyCursor.h"
+#include "gui/WidgetBusyCursor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -107,13 +108,15 @@ struct EditorText::Build {
     }
 };
 
-// A very large text on its way into the editor.
+// A very large text on its way into the editor: the hourglass over the editor alone, so
+// that the list goes on with its own cursor.
 struct EditorText::Load {
+    explicit Load(QWidget* view) : busy(view) {}
     std::shared_ptr<Build> build;
     Qt::ScrollBarPolicy vertical;
     bool wraps;
     NoInput noInput;
-    BusyCursor busy;
+    WidgetBusyCursor busy;
 };
 
 EditorText::EditorText(QPlainTextEdit* editor, ProgramChange::Depth& programChanges)
@@ -176,7 +179,7 @@ void EditorText::show(std::string_view bytes, std::shared_ptr<const void> keeper
             keeper = std::move(copy);
         }
         m_map.show({});
-        m_load = std::make_unique<Load>();
+        m_load = std::make_unique<Load>(m_editor->viewport());
         m_load->vertical = m_editor->verticalScrollBarPolicy();
         m_load->wraps = m_editor->lineWrapMode() != QPlainTextEdit::NoWrap;
         m_editor->setPlainText(QString());

@@ -31,7 +31,8 @@ public:
     // Shows `bytes`; the editor's undo history starts afresh. A large text is laid out
     // under the busy cursor, and completely before this returns. A very large one is
     // read and made into the editor's text on another thread while the window goes on
-    // taking input, the editor empty and taking no input until it shows all of it.
+    // taking input, the editor empty, taking no input and under the busy cursor (the
+    // rest of the window keeps its own) until it shows all of it.
     // `keeper`, when given, keeps the bytes alive meanwhile; without it a very large text
     // is copied first.
     void show(std::string_view bytes, std::shared_ptr<const void> keeper = {});

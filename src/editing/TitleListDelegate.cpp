@@ -87,19 +87,38 @@ const QImage* TitleListDelegate::drawn(const QString& title, const QStyleOptionV
     const QImage::Format format = static_cast<const QImage*>(target)->format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
-    const Look look{option.font,
-                    palette.color(QPalette::Text),
-                    palette.color(QPalette::Base),
-                    target->devicePixelRatioF(),
-                    format,
-                    height};
+    return drawn(title,
+                 Look{option.font, palette.color(QPalette::Text), palette.color(QPalette::Base),
+                      target->devicePixelRatioF(), format, height});
+}
+
+void TitleListDelegate::prepare(const QStringList& titles, const QStyleOptionViewItem& option,
+                                const QPalette& palette, QImage::Format format, qreal ratio,
+                                int height) const {
+    if (height <= 0 ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)) {
+        // No pixels to keep: laying the titles out is what can be done ahead.
+        for (const QString& title : titles)
+            laidOut(title, option.font);
+        return;
+    }
+    const Look look{
+        option.font, palette.color(QPalette::Text), palette.color(QPalette::Base), ratio, format,
+        height};
+    for (const QString& title : titles)
+        drawn(title, look);
+}
+
+const QImage* TitleListDelegate::drawn(const QString& title, const Look& look) const {
     if (!(look == m_drawnLook)) {
         m_drawn.clear();
         m_drawnLook = look;
     }
     if (const QImage* pixels = m_drawn.object(title))
         return pixels;
-    const QStaticText& text = laidOut(title, option.font);
+    const QStaticText& text = laidOut(title, look.font);
+    const QImage::Format format = look.format;
+    const int height = look.height;
     // Room for a last glyph that reaches past its advance.
     const qreal width = std::min(text.size().width() + height, qreal{1 << 14});
     QImage pixels(static_cast<int>(std::ceil(width * look.ratio)),
@@ -110,7 +129,7 @@ const QImage* TitleListDelegate::drawn(const QString& title, const QStyleOptionV
     pixels.fill(look.base);
     {
         QPainter onImage(&pixels);
-        onImage.setFont(option.font);
+        onImage.setFont(look.font);
         onImage.setPen(look.text);
         onImage.drawStaticText(QPointF(0, 0), text);
     }

@@ -22,12 +22,20 @@ public:
     // 12 pixels for the design font; taller fonts get their line height.
     static int itemHeight(const QFont& font);
 
+    // Lays out and draws `titles` ahead of the list's drawing, as paint() would draw them
+    // onto an image of `format` (the one the list was last drawn into), so that the list's
+    // first drawing of them only copies pixels.
+    void prepare(const QStringList& titles, const QStyleOptionViewItem& option,
+                 const QPalette& palette, QImage::Format format, qreal ratio, int height) const;
+
 private:
     // The title laid out once, and (where the list is drawn into an image) its pixels on
     // the list's background; null pixels: draw the text itself.
     const QStaticText& laidOut(const QString& title, const QFont& font) const;
     const QImage* drawn(const QString& title, const QStyleOptionViewItem& option,
                         const QPalette& palette, QPainter* painter, int height) const;
+    struct Look;
+    const QImage* drawn(const QString& title, const Look& look) const;
 
     // The titles drawn lately, laid out once: a change of the list moves the rows on
     // screen, and laying out Japanese text costs far more than drawing it again.

@@ -29,16 +29,17 @@ QVariant TitleListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 ||
         static_cast<std::size_t>(index.row()) >= m_document.entryCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-        // No character takes more than two bytes.
-        const std::string_view title = ShiftJisBytes::prefix(
-            m_document.entry(static_cast<std::size_t>(index.row())).Title, 2 * shownTitleChars);
-        return fromCp932(title).left(shownTitleChars);
-    }
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return shownTitle(m_document.entry(static_cast<std::size_t>(index.row())).Title);
     // Screen readers say where the title stands, as the status bar shows it.
     if (role == Qt::AccessibleDescriptionRole)
         return QStringLiteral("%1 / %2").arg(index.row() + 1).arg(m_document.entryCount());
     return {};
+}
+
+QString TitleListModel::shownTitle(std::string_view title) {
+    // No character takes more than two bytes.
+    return fromCp932(ShiftJisBytes::prefix(title, 2 * shownTitleChars)).left(shownTitleChars);
 }
 
 void TitleListModel::documentChanged(const EntriesChange& change) {

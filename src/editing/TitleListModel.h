@@ -23,6 +23,9 @@ public:
                       const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // A title as the list shows it.
+    static QString shownTitle(std::string_view title);
+
 private:
     // Turns the document's notices into the model's own.
     void documentChanged(const EntriesChange& change);

@@ -1,10 +1,14 @@
 #include "editing/TitleListView.h"
 
+#include "document/StartupRead.h"
+#include "editing/TitleListDelegate.h"
+#include "editing/TitleListModel.h"
 #include "gui/QtAccessibility.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -98,6 +102,19 @@ void TitleListView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     QListView::mouseMoveEvent(event);
+}
+
+void TitleListView::prepareFirstTitles(StartupRead& read) {
+    const auto* delegate = qobject_cast<const TitleListDelegate*>(itemDelegate());
+    if (!delegate)
+        return;
+    QStringList titles;
+    for (const std::string& title : read.firstTitles(static_cast<std::size_t>(rowsPerPage()) + 1))
+        titles.push_back(TitleListModel::shownTitle(title));
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    delegate->prepare(titles, option, palette(), m_drawnFormat, viewport()->devicePixelRatioF(),
+                      rowHeight());
 }
 
 int TitleListView::rows() const {
@@ -214,6 +231,9 @@ void TitleListView::paintEvent(QPaintEvent* event) {
     if (!model())
         return;
     QPainter painter(viewport());
+    if (const QPaintEngine* engine = painter.paintEngine();
+        engine && engine->paintDevice() && engine->paintDevice()->devType() == QInternal::Image)
+        m_drawnFormat = static_cast<const QImage*>(engine->paintDevice())->format();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State state = option.state;

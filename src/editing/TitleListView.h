@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QImage>
 #include <QListView>
 #include <QPersistentModelIndex>
+
+#include <string>
+#include <vector>
+
+class StartupRead;
 
 // The title list behaves as a single-selection list box: the user can change the
 // selected title but never clear it (Ctrl+click, Ctrl+Space), the first arrow key or
@@ -24,6 +30,10 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void doItemsLayout() override;
     void setModel(QAbstractItemModel* model) override;
+
+    // While the start-up file is still being read, makes ready the titles the list will
+    // show first, so that the list is drawn soon after the read instead of glyph by glyph.
+    void prepareFirstTitles(StartupRead& read);
 
 signals:
     // A left click on the title that was already selected.
@@ -68,6 +78,8 @@ private:
     int firstShownRow() const;
 
     mutable int m_rowHeight = 0; // 0: to be found
+    // The kind of image the rows were last drawn into.
+    QImage::Format m_drawnFormat = QImage::Format_Invalid;
     QMetaObject::Connection m_rowsRemoved;
 
     QPersistentModelIndex m_pressedSelected; // left press on the selected title

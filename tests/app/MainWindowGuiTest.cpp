@@ -1,13 +1,16 @@
 // The main window as the user meets it: start-up, menus, tool bar, status bar, hints.
 #include "document/StartupRead.h"
+#include "editing/TitleListView.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTest>
@@ -131,6 +134,20 @@ TEST(MainWindowStart, TakesTheReadBegunAtStartOnlyWhileTheFileIsUnchanged) {
         EXPECT_EQ(w.FileName, file) << c.what;
         EXPECT_FALSE(w.IsModified()) << c.what;
     }
+
+    // The titles made ready while the file was read early are drawn exactly as the list
+    // draws titles it meets for the first time.
+    MainWindowFixture early;
+    const QString file = early.writeFile("memo.txt", kThreeEntries);
+    early.options.startupRead = std::make_shared<StartupRead>(toPath(file));
+    TMainFm& prepared = early.start({file});
+    MainWindowFixture ordinary;
+    TMainFm& plain = ordinary.start({ordinary.writeFile("memo.txt", kThreeEntries)});
+    plain.resize(prepared.size());
+    QCoreApplication::processEvents();
+    const QImage shown = prepared.ListBox1->viewport()->grab().toImage();
+    EXPECT_EQ(shown, plain.ListBox1->viewport()->grab().toImage());
+    EXPECT_FALSE(shown.isNull());
 }
 
 TEST(MainWindowStart, AFileThatCannotBeReadShowsTheErrorAndTheWindowStaysUsable) {

@@ -1,6 +1,7 @@
 // An entry of several megabytes: chosen in the list, it is made into the editor's text
 // on another thread while the window goes on taking input; until all of it is there,
-// the busy cursor shows and the editor takes no typing. Then typing goes into its
+// the busy cursor shows over the editor (the list keeps its own) and the editor takes no
+// typing. Then typing goes into its
 // bytes, and a save writes them with every other byte as it was.
 #include "support/MainWindowFixture.h"
 
@@ -33,14 +34,22 @@ QString shownText(const std::string& bytes) {
     return text.replace(QChar(u'\u2029'), QLatin1Char('\n'));
 }
 
-// Until the busy cursor has gone and no work is left on another thread.
-void waitUntilShown() {
+// Whether the hourglass is over the editor `w` shows entries in, and over it alone.
+bool busyOverEditorOnly(TMainFm& w) {
+    return w.REdit->viewport()->cursor().shape() == Qt::WaitCursor &&
+           w.ListBox1->viewport()->cursor().shape() != Qt::WaitCursor &&
+           !QGuiApplication::overrideCursor();
+}
+
+// Until the editor's busy cursor has gone (no editor: the window went) and no work is
+// left on another thread.
+void waitUntilShown(TMainFm* w) {
     QElapsedTimer waited;
     waited.start();
     do {
         QThreadPool::globalInstance()->waitForDone(100);
         QCoreApplication::processEvents();
-    } while ((QGuiApplication::overrideCursor() ||
+    } while (((w && w->REdit->viewport()->cursor().shape() == Qt::WaitCursor) ||
               QThreadPool::globalInstance()->activeThreadCount() > 0) &&
              waited.elapsed() < 60000);
 }
@@ -91,11 +100,13 @@ TEST(LargeEntry, ALateTextIsDroppedWhateverCameMeanwhile) {
         TMainFm& w = f.start();
         f.ui.openChoices = {f.writeFile("large.txt", file)};
         w.M_Open->trigger();
+        const Qt::CursorShape editorCursor = w.REdit->viewport()->cursor().shape();
         w.selectEntry(0);
-        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        ASSERT_TRUE(busyOverEditorOnly(w));
         c.meanwhile(f, w);
-        waitUntilShown();
-        ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        waitUntilShown(&w);
+        // Back to the editor's own, the text in or its making given up.
+        ASSERT_EQ(w.REdit->viewport()->cursor().shape(), editorCursor);
         EXPECT_TRUE(w.REdit->toPlainText() == c.shown)
             << w.REdit->toPlainText().left(40).toStdString();
         EXPECT_EQ(w.IsModified(), c.modified);
@@ -115,7 +126,7 @@ TEST(LargeEntry, ALateTextIsDroppedWhateverCameMeanwhile) {
         w.M_Open->trigger();
         w.selectEntry(2);
     }
-    waitUntilShown();
+    waitUntilShown(nullptr);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -134,17 +145,15 @@ TEST(LargeEntry, ComesInUnderTheBusyCursorAndIsEditedAsItsBytes) {
     TMainFm& w = f.start();
     f.ui.openChoices = {f.writeFile("large.txt", file)};
     w.M_Open->trigger();
+    const Qt::CursorShape editorCursor = w.REdit->viewport()->cursor().shape();
 
     w.selectEntry(0);
     // The window is back before the text is all there.
-    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(busyOverEditorOnly(w));
     w.REdit->setFocus();
     typeInto(w.REdit, QStringLiteral("ignored"));
-    QElapsedTimer waited;
-    waited.start();
-    while (QGuiApplication::overrideCursor() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents();
-    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    waitUntilShown(&w);
+    ASSERT_EQ(w.REdit->viewport()->cursor().shape(), editorCursor);
     EXPECT_FALSE(w.IsModified()) << "nothing typed while it came in was taken";
     // All of it, as it reads: one character a unit, one break a line end.
     ShownBytes map;
