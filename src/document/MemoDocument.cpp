@@ -187,7 +187,7 @@ FileStamp MemoDocument::ReadMemoLines(const std::filesystem::path& path, const P
     return adoptRead(readMemoFile(path, progress));
 }
 
-void MemoDocument::EntryTable::reserve(std::size_t count) {
+void MemoDocument::EntryTable::makeRoom(std::size_t count) {
     // As the parse does: room for some stores, so that the first does not move every entry.
     const std::size_t room = count + count / 8 + 16;
     m_entries.reserve(room);
@@ -200,7 +200,7 @@ void MemoDocument::EntryTable::add(const char* base, const std::vector<EntryScan
         m_base = base;
     m_sameBase = m_sameBase && base == m_base;
     if (m_entries.size() + spans.size() > m_entries.capacity())
-        reserve(2 * (m_entries.size() + spans.size()));
+        makeRoom(2 * (m_entries.size() + spans.size()));
     for (const EntryScanner::Span& span : spans) {
         m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
         m_entries.push_back({ByteText::referTo({base + span.offset, span.title}),

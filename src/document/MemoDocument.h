@@ -101,7 +101,7 @@ public:
     class EntryTable {
     public:
         // Room for about `count` entries and the stores that follow.
-        void reserve(std::size_t count);
+        void makeRoom(std::size_t count);
         // Appends the entries at `spans` of the text that starts at `base`.
         void add(const char* base, const std::vector<EntryScanner::Span>& spans);
         std::size_t size() const { return m_order.size(); }

@@ -91,7 +91,7 @@ std::optional<MemoDocument::FileRead> StartupRead::take(const MemoDocument::Prog
             lock.unlock();
             if (!reserved && m_total.load(std::memory_order_relaxed) > 0) {
                 // About one entry in every few hundred bytes; more only make the table grow.
-                entries.reserve(static_cast<std::size_t>(m_total.load() / 256));
+                entries.makeRoom(static_cast<std::size_t>(m_total.load() / 256));
                 reserved = true;
             }
             for (const Found& part : found)
