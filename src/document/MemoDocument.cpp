@@ -274,43 +274,38 @@ void MemoDocument::ParseDocument() {
     m_blocks.clear();
     std::optional<EntryTable> made = std::exchange(m_readEntries, std::nullopt);
 
-    if (m_fileLines && m_fileLines->pieces().size() == 1 && made && made->m_sameBase &&
+    if (made && m_fileLines && m_fileLines->pieces().size() == 1 && made->m_sameBase &&
         (made->m_order.empty() || made->m_base == m_fileLines->pieces().front().data())) {
         // Made while the file was read, from this very text.
         m_blocks = m_fileLines->kept();
+    } else {
+        made.reset();
+        if (m_fileLines && !m_fileLines->empty()) {
+            // The entries refer into the text where it stands. Where they stand was found
+            // while the file was read; that list is needed only once. A text of several
+            // pieces (as written) is joined first.
+            const FileLines* lines = &*m_fileLines;
+            std::optional<std::vector<EntryScanner::Span>> spans = m_fileLines->takeEntries();
+            FileLines joined;
+            if (lines->pieces().size() > 1) {
+                joined = FileLines::fromWrittenText(lines->text());
+                lines = &joined;
+                spans = joined.takeEntries();
+            } else if (!spans) {
+                spans = EntryScanner::entriesOf(lines->pieces().front());
+            }
+            m_blocks = lines->kept();
+            made.emplace();
+            made->makeRoom(spans->size());
+            made->add(lines->pieces().front().data(), *spans);
+        }
+    }
+    if (made) {
+        // Room for some stores, so that the first does not move every entry.
+        made->makeRoom(made->size());
         m_entries = std::move(made->m_entries);
         m_order = std::move(made->m_order);
         m_parsedBeforeCrLf = std::move(made->m_parsedBeforeCrLf);
-        const std::size_t room = m_order.size() + m_order.size() / 8 + 16;
-        m_entries.reserve(room);
-        m_order.reserve(room);
-        m_parsedBeforeCrLf.reserve(room);
-    } else if (m_fileLines && !m_fileLines->empty()) {
-        // The entries refer into the text where it stands. Where they stand was found
-        // while the file was read; that list is needed only once. A text of several
-        // pieces (as written) is joined first.
-        const FileLines* lines = &*m_fileLines;
-        std::optional<std::vector<EntryScanner::Span>> spans = m_fileLines->takeEntries();
-        FileLines joined;
-        if (lines->pieces().size() > 1) {
-            joined = FileLines::fromWrittenText(lines->text());
-            lines = &joined;
-            spans = joined.takeEntries();
-        } else if (!spans) {
-            spans = EntryScanner::entriesOf(lines->pieces().front());
-        }
-        m_blocks = lines->kept();
-        const std::string_view text = lines->pieces().front();
-        // Room for some stores, so that the first does not move every entry.
-        m_entries.reserve(spans->size() + spans->size() / 8 + 16);
-        m_order.reserve(spans->size() + spans->size() / 8 + 16);
-        m_parsedBeforeCrLf.reserve(spans->size() + spans->size() / 8 + 16);
-        for (const EntryScanner::Span& span : *spans) {
-            m_order.push_back(static_cast<std::uint32_t>(m_entries.size()));
-            m_entries.push_back({ByteText::referTo(text.substr(span.offset, span.title)),
-                                 ByteText::referTo(text.substr(span.offset, span.size))});
-            m_parsedBeforeCrLf.push_back(span.crLfAfter);
-        }
     }
 
     tell(notice(Kind::Reset));
