@@ -8,6 +8,40 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The text starts this far in from the row's left edge.
+constexpr int kTextIndent = 12;
+
+QRect textRectOf(const QRect& row) {
+    return {row.left() + kTextIndent, row.top(), std::max(0, row.width() - kTextIndent),
+            row.height()};
+}
+
+} // namespace
+
+QString TitleListDelegate::shownPart(const QString& title, const QFont& font, int width) {
+    // Cut in steps of 64 pixels, so that a list made a little wider or narrower keeps
+    // the pixels drawn; past the cut, room for the last glyph that shows to reach out.
+    const QFontMetricsF metrics(font);
+    const qreal reach = (std::max(0, width) / 64 + 1) * 64 + metrics.height();
+    if (title.size() * metrics.maxWidth() <= reach)
+        return title;
+    qsizetype count = std::max<qsizetype>(
+        16, static_cast<qsizetype>(reach / std::max<qreal>(1, metrics.averageCharWidth())));
+    for (; count < title.size(); count *= 2) {
+        if (metrics.horizontalAdvance(title.left(count)) < reach)
+            continue;
+        // Some characters more, so that the ones that show are shaped with the ones
+        // after them, and never half of a surrogate pair.
+        qsizetype end = std::min(title.size(), count + 4);
+        if (end < title.size() && title.at(end - 1).isHighSurrogate())
+            ++end;
+        return title.left(end);
+    }
+    return title;
+}
+
 int TitleListDelegate::itemHeight(const QFont& font) {
     return std::max(12, QFontMetrics(font).height());
 }
@@ -26,8 +60,9 @@ void TitleListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->setFont(option.font);
     painter->setPen(palette.color(QPalette::Text));
-    const QRect textRect(r.left() + 12, r.top(), std::max(0, r.width() - 12), r.height());
-    const QString title = index.data(Qt::DisplayRole).toString();
+    const QRect textRect = textRectOf(r);
+    const QString title =
+        shownPart(index.data(Qt::DisplayRole).toString(), option.font, textRect.width());
     // Cut at the list's edge, as a list box does.
     painter->save();
     painter->setClipRect(textRect, Qt::IntersectClip);
@@ -95,18 +130,19 @@ const QImage* TitleListDelegate::drawn(const QString& title, const QStyleOptionV
 void TitleListDelegate::prepare(const QStringList& titles, const QStyleOptionViewItem& option,
                                 const QPalette& palette, QImage::Format format, qreal ratio,
                                 int height) const {
+    const int width = textRectOf(option.rect).width();
     if (height <= 0 ||
         (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)) {
         // No pixels to keep: laying the titles out is what can be done ahead.
         for (const QString& title : titles)
-            laidOut(title, option.font);
+            laidOut(shownPart(title, option.font, width), option.font);
         return;
     }
     const Look look{
         option.font, palette.color(QPalette::Text), palette.color(QPalette::Base), ratio, format,
         height};
     for (const QString& title : titles)
-        drawn(title, look);
+        drawn(shownPart(title, option.font, width), look);
 }
 
 const QImage* TitleListDelegate::drawn(const QString& title, const Look& look) const {

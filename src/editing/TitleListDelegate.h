@@ -22,9 +22,15 @@ public:
     // 12 pixels for the design font; taller fonts get their line height.
     static int itemHeight(const QFont& font);
 
+    // The start of `title` that is laid out and drawn where `width` pixels of it show:
+    // the list never scrolls sideways, so the rest of a long title is never seen. It
+    // reaches some way past the edge, so what shows is drawn exactly as the whole title
+    // would be; a title that fits comes back whole.
+    static QString shownPart(const QString& title, const QFont& font, int width);
+
     // Lays out and draws `titles` ahead of the list's drawing, as paint() would draw them
-    // onto an image of `format` (the one the list was last drawn into), so that the list's
-    // first drawing of them only copies pixels.
+    // in rows of `option.rect` onto an image of `format` (the one the list was last drawn
+    // into), so that the list's first drawing of them only copies pixels.
     void prepare(const QStringList& titles, const QStyleOptionViewItem& option,
                  const QPalette& palette, QImage::Format format, qreal ratio, int height) const;
 

@@ -113,6 +113,7 @@ void TitleListView::prepareFirstTitles(StartupRead& read) {
         titles.push_back(TitleListModel::shownTitle(title));
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    option.rect = QRect(0, 0, viewport()->width(), rowHeight());
     delegate->prepare(titles, option, palette(), m_drawnFormat, viewport()->devicePixelRatioF(),
                       rowHeight());
 }

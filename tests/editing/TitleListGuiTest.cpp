@@ -2,17 +2,25 @@
 // keyboard focus goes when add mode ends.
 #include "support/MainWindowFixture.h"
 
+#include "editing/TitleListDelegate.h"
 #include "gui/QtText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStaticText>
+#include <QStringListModel>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -272,4 +280,73 @@ TEST(TitleList, AnEnormousTitleIsShownAsFarAsARowCanShowIt) {
     EXPECT_TRUE(w.REdit->verticalScrollBar()->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w.IsModified());
+}
+
+// A long title is laid out and drawn only a little past the list's edge; what shows
+// must be exactly what the whole title drawn there shows. The table runs through
+// Japanese text, combining marks, characters beyond the first plane (surrogate pairs)
+// and a run of characters that take no width, at several list widths.
+TEST(TitleList, ALongTitleShowsExactlyAsTheWholeTitleWould) {
+    const auto repeat = [](const QString& piece, int times) {
+        QString text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        QString title;
+        bool cut; // less than half of it is laid out
+    };
+    const Case cases[] = {
+        {"Japanese", repeat(QStringLiteral("日本語のメモ、会議2024-06-11 TODO "), 20), true},
+        {"combining marks", repeat(QStringLiteral("e\u0301a\u0308"), 150), true},
+        {"surrogate pairs", repeat(QStringLiteral("\U0002000B\U0001F600x"), 150), true},
+        {"no width first",
+         repeat(QStringLiteral("\u200B"), 300) + repeat(QStringLiteral("wide "), 80), false},
+        {"short", QStringLiteral("短い題"), false},
+    };
+    const QFont font = QApplication::font();
+    const int height = TitleListDelegate::itemHeight(font);
+    QPalette palette;
+    for (const int width : {40, 150, 420}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+            QStringListModel model({c.title});
+            TitleListDelegate delegate;
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, width, height);
+            option.font = font;
+            option.palette = palette;
+            option.state = QStyle::State_Enabled;
+            QImage shown(width, height, QImage::Format_ARGB32_Premultiplied);
+            {
+                QPainter painter(&shown);
+                delegate.paint(&painter, option, model.index(0, 0));
+            }
+
+            QImage whole(width, height, QImage::Format_ARGB32_Premultiplied);
+            whole.fill(palette.color(QPalette::Base));
+            const QRect textRect(12, 0, std::max(0, width - 12), height);
+            {
+                QPainter painter(&whole);
+                painter.setClipRect(textRect);
+                painter.setFont(font);
+                painter.setPen(palette.color(QPalette::Text));
+                QStaticText text(c.title);
+                text.setTextFormat(Qt::PlainText);
+                QTextOption noWrap;
+                noWrap.setWrapMode(QTextOption::NoWrap);
+                text.setTextOption(noWrap);
+                text.prepare(QTransform(), font);
+                painter.drawStaticText(textRect.topLeft(), text);
+            }
+            EXPECT_EQ(shown.copy(textRect), whole.copy(textRect));
+            const QString part = TitleListDelegate::shownPart(c.title, font, textRect.width());
+            EXPECT_TRUE(c.title.startsWith(part));
+            if (c.cut) {
+                EXPECT_LT(part.size(), c.title.size() / 2); // the point of it
+            }
+        }
+    }
 }
