@@ -20,7 +20,30 @@ QRect textRectOf(const QRect& row) {
 
 } // namespace
 
+namespace {
+
+// Whether a character of `text` is written right to left: such a run is laid out from
+// its end, and its start may be what shows at the list's edge.
+bool hasRightToLeft(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+} // namespace
+
 QString TitleListDelegate::shownPart(const QString& title, const QFont& font, int width) {
+    if (hasRightToLeft(title))
+        return title;
     // Cut in steps of 64 pixels, so that a list made a little wider or narrower keeps
     // the pixels drawn; past the cut, room for the last glyph that shows to reach out.
     const QFontMetricsF metrics(font);

@@ -25,7 +25,8 @@ public:
     // The start of `title` that is laid out and drawn where `width` pixels of it show:
     // the list never scrolls sideways, so the rest of a long title is never seen. It
     // reaches some way past the edge, so what shows is drawn exactly as the whole title
-    // would be; a title that fits comes back whole.
+    // would be; a title that fits, or that has text written right to left, comes back
+    // whole.
     static QString shownPart(const QString& title, const QFont& font, int width);
 
     // Lays out and draws `titles` ahead of the list's drawing, as paint() would draw them

@@ -293,6 +293,10 @@ TEST(TitleList, ALongTitleShowsExactlyAsTheWholeTitleWould) {
             text += piece;
         return text;
     };
+    // Letters of a right-to-left script in an order that never repeats itself.
+    QString hebrew;
+    for (int i = 0; i < 600; ++i)
+        hebrew += QChar(0x05D0 + (i * i + 3 * i) % 27);
     struct Case {
         const char* name;
         QString title;
@@ -305,6 +309,8 @@ TEST(TitleList, ALongTitleShowsExactlyAsTheWholeTitleWould) {
         {"no width first",
          repeat(QStringLiteral("\u200B"), 300) + repeat(QStringLiteral("wide "), 80), false},
         {"short", QStringLiteral("短い題"), false},
+        // Laid out from the run's end: the part that shows is not the start.
+        {"right to left", QStringLiteral("memo ") + hebrew, false},
     };
     const QFont font = QApplication::font();
     const int height = TitleListDelegate::itemHeight(font);
