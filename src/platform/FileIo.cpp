@@ -260,8 +260,9 @@ FileBuffer FileIo::readBytes(const fs::path& path, FileStamp& stamp, std::size_t
                 data.grow(data.capacity() + data.capacity() / 2 + readPartBytes);
                 room = data.capacity() - spare - data.size();
             }
-            const std::size_t n =
-                file.readSome(data.data() + data.size(), std::min(room, readPartBytes));
+            const std::size_t part = std::min(room, readPartBytes);
+            fileio::makePresent(data.data() + data.size(), part);
+            const std::size_t n = file.readSome(data.data() + data.size(), part);
             if (n == 0)
                 break;
             data.setSize(data.size() + n);

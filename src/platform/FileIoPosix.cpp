@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -443,6 +445,22 @@ FileStamp writeInPlace(const fs::path& target, const fs::path& folder,
 } // namespace
 
 namespace fileio {
+
+void makePresent(char* at, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages only; the read itself brings in the part pages at either end. A
+    // system older than this request (Linux 5.14) refuses it, which changes nothing.
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(at);
+    const std::uintptr_t start = (from + page - 1) / page * page;
+    const std::uintptr_t end = (from + bytes) / page * page;
+    if (page > 1 && end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)at;
+    (void)bytes;
+#endif
+}
 
 ReadFile::ReadFile(const fs::path& path, FileStamp& stamp) {
     int raw;

@@ -57,6 +57,12 @@ using SystemWrite = std::function<std::size_t(std::span<const std::string_view> 
 void writePieces(std::span<const std::string_view> pieces, const FileIo::WriteProgress& progress,
                  const SystemWrite& write, const std::function<void()>& stop = {});
 
+// Makes the memory of [at, at + bytes) present before a read fills it. Memory new to
+// the process is otherwise given a page at a time as the read reaches it, which costs
+// the system more than handing it all out at once. Nothing happens where the system
+// cannot; the bytes there are not changed either way.
+void makePresent(char* at, std::size_t bytes);
+
 // A file open for reading, as the system part opens it.
 class ReadFile {
 public:

@@ -119,6 +119,9 @@ void removeLeftovers(const fs::path& folder) {
 
 namespace fileio {
 
+// The system gives a read's memory as it needs it; nothing to gain by asking ahead.
+void makePresent(char*, std::size_t) {}
+
 ReadFile::ReadFile(const fs::path& path, FileStamp& stamp) {
     Handle h(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
