@@ -118,6 +118,29 @@ void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
     setBytes(state, path);
 }
 
+// The same with the memory made present before the read (as the program asks for its
+// own): the system hands out every page at once instead of one at each fault the copy
+// meets. Kept to show what the floor would be if it did the same.
+void BM_Floor_ReadIntoPresentMemory(benchmark::State& state) {
+    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
+    const std::size_t size = BenchFiles::sizeOf(path);
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (auto _ : state) {
+        char* fresh = static_cast<char*>(std::malloc(size + 1));
+        const auto from = reinterpret_cast<std::uintptr_t>(fresh);
+        const std::uintptr_t start = (from + page - 1) / page * page;
+        const std::uintptr_t end = (from + size + 1) / page * page;
+        if (end > start)
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+        const std::size_t done = readWholeInto(path, fresh, size + 1);
+        benchmark::DoNotOptimize(touchEveryByte(fresh, done));
+        state.PauseTiming();
+        std::free(fresh);
+        state.ResumeTiming();
+    }
+    setBytes(state, path);
+}
+
 // What memory new to the process costs on this machine: 100 MB mapped and written
 // once, a byte in every page (the rest of each page is the system's zeroing).
 void BM_FreshMemoryPages(benchmark::State& state) {
@@ -276,6 +299,9 @@ const bool kRatios = [] {
         addBenchRatio({"(the same on 2 MB pages)", size,
                        withSize("BM_Floor_ReadIntoFreshLargePages", mb),
                        withSize("BM_Baseline_CatRead", mb), 2.0});
+        addBenchRatio({"(the same, its memory made present before the read)", size,
+                       withSize("BM_Floor_ReadIntoPresentMemory", mb),
+                       withSize("BM_Baseline_CatRead", mb), 2.0});
         addBenchRatio({"(read + parse beside that least)", size, withSize("BM_ReadAndParse", mb),
                        withSize("BM_Floor_ReadIntoFreshMemory", mb), 2.0});
         addBenchRatio({"change check, unedited", size, withSize("BM_IsModifiedUnedited", mb),
@@ -302,6 +328,7 @@ BENCHMARK(BM_FreshMemoryPages)
 BENCHMARK(BM_Baseline_CatRead)->Apply(benchSizes);
 BENCHMARK(BM_Floor_ReadIntoFreshMemory)->Apply(benchSizes);
 BENCHMARK(BM_Floor_ReadIntoFreshLargePages)->Apply(benchSizes);
+BENCHMARK(BM_Floor_ReadIntoPresentMemory)->Apply(benchSizes);
 BENCHMARK(BM_ReadMemoLines)->Apply(benchSizes);
 BENCHMARK(BM_ParseDocument)->Apply(benchSizes);
 BENCHMARK(BM_ReadAndParse)->Apply(benchSizes);
