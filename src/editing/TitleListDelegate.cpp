@@ -65,6 +65,23 @@ QString TitleListDelegate::shownPart(const QString& title, const QFont& font, in
     return title;
 }
 
+QString TitleListDelegate::shownPartOf(const QString& title, const QFont& font, int width) const {
+    // Measuring a long title costs a layout of its start: done once per title, not at
+    // every drawing of the rows (a store or a delete draws them all again).
+    const int step = std::max(0, width) / 64;
+    if (font != m_shownFont || step != m_shownStep) {
+        m_shown.clear();
+        m_shownFont = font;
+        m_shownStep = step;
+    }
+    if (const QString* part = m_shown.object(title))
+        return *part;
+    QString part = shownPart(title, font, width);
+    if (part.size() < title.size())
+        m_shown.insert(title, new QString(part));
+    return part;
+}
+
 int TitleListDelegate::itemHeight(const QFont& font) {
     return std::max(12, QFontMetrics(font).height());
 }
@@ -85,7 +102,7 @@ void TitleListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(palette.color(QPalette::Text));
     const QRect textRect = textRectOf(r);
     const QString title =
-        shownPart(index.data(Qt::DisplayRole).toString(), option.font, textRect.width());
+        shownPartOf(index.data(Qt::DisplayRole).toString(), option.font, textRect.width());
     // Cut at the list's edge, as a list box does.
     painter->save();
     painter->setClipRect(textRect, Qt::IntersectClip);
@@ -158,14 +175,14 @@ void TitleListDelegate::prepare(const QStringList& titles, const QStyleOptionVie
         (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)) {
         // No pixels to keep: laying the titles out is what can be done ahead.
         for (const QString& title : titles)
-            laidOut(shownPart(title, option.font, width), option.font);
+            laidOut(shownPartOf(title, option.font, width), option.font);
         return;
     }
     const Look look{
         option.font, palette.color(QPalette::Text), palette.color(QPalette::Base), ratio, format,
         height};
     for (const QString& title : titles)
-        drawn(shownPart(title, option.font, width), look);
+        drawn(shownPartOf(title, option.font, width), look);
 }
 
 const QImage* TitleListDelegate::drawn(const QString& title, const Look& look) const {

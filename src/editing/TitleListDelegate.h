@@ -44,6 +44,12 @@ private:
     struct Look;
     const QImage* drawn(const QString& title, const Look& look) const;
 
+    // shownPart, kept for the titles cut lately at this font and width.
+    QString shownPartOf(const QString& title, const QFont& font, int width) const;
+    mutable QCache<QString, QString> m_shown{1024};
+    mutable QFont m_shownFont;
+    mutable int m_shownStep = -1;
+
     // The titles drawn lately, laid out once: a change of the list moves the rows on
     // screen, and laying out Japanese text costs far more than drawing it again.
     mutable QCache<QString, QStaticText> m_laidOut{512};
