@@ -78,14 +78,21 @@ std::uint64_t touchEveryByte(const char* bytes, std::size_t size) {
     return sum;
 }
 
-// The least any private copy of the file costs: one read() of the whole file into memory
-// the process has not touched before (the system zeroes each page before the copy), and
-// every byte of it read once, as the program reads them.
-void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
+// The floor's loop: the file read into memory from malloc, made present before the read
+// where asked, and every byte of it read once.
+void readIntoFreshMemory(benchmark::State& state, bool present) {
     const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     const std::size_t size = BenchFiles::sizeOf(path);
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     for (auto _ : state) {
         char* fresh = static_cast<char*>(std::malloc(size + 1));
+        if (present) {
+            const auto from = reinterpret_cast<std::uintptr_t>(fresh);
+            const std::uintptr_t start = (from + page - 1) / page * page;
+            const std::uintptr_t end = (from + size + 1) / page * page;
+            if (end > start)
+                ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+        }
         const std::size_t done = readWholeInto(path, fresh, size + 1);
         benchmark::DoNotOptimize(touchEveryByte(fresh, done));
         state.PauseTiming();
@@ -93,6 +100,13 @@ void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
         state.ResumeTiming();
     }
     setBytes(state, path);
+}
+
+// The least any private copy of the file costs: one read() of the whole file into memory
+// the process has not touched before (the system zeroes each page before the copy), and
+// every byte of it read once, as the program reads them.
+void BM_Floor_ReadIntoFreshMemory(benchmark::State& state) {
+    readIntoFreshMemory(state, false);
 }
 
 // The same into memory laid on 2 MB pages (where the system gives them), which the
@@ -122,23 +136,7 @@ void BM_Floor_ReadIntoFreshLargePages(benchmark::State& state) {
 // own): the system hands out every page at once instead of one at each fault the copy
 // meets. Kept to show what the floor would be if it did the same.
 void BM_Floor_ReadIntoPresentMemory(benchmark::State& state) {
-    const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
-    const std::size_t size = BenchFiles::sizeOf(path);
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    for (auto _ : state) {
-        char* fresh = static_cast<char*>(std::malloc(size + 1));
-        const auto from = reinterpret_cast<std::uintptr_t>(fresh);
-        const std::uintptr_t start = (from + page - 1) / page * page;
-        const std::uintptr_t end = (from + size + 1) / page * page;
-        if (end > start)
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-        const std::size_t done = readWholeInto(path, fresh, size + 1);
-        benchmark::DoNotOptimize(touchEveryByte(fresh, done));
-        state.PauseTiming();
-        std::free(fresh);
-        state.ResumeTiming();
-    }
-    setBytes(state, path);
+    readIntoFreshMemory(state, true);
 }
 
 // What memory new to the process costs on this machine: 100 MB mapped and written
