@@ -18,9 +18,9 @@ QRect textRectOf(const QRect& row) {
             row.height()};
 }
 
-} // namespace
-
-namespace {
+// A title is cut in steps of this many pixels of the list's width, so that a list made
+// a little wider or narrower keeps the cuts and the pixels drawn.
+constexpr int kCutStep = 64;
 
 // Whether a character of `text` is written right to left: such a run is laid out from
 // its end, and its start may be what shows at the list's edge.
@@ -44,10 +44,9 @@ bool hasRightToLeft(const QString& text) {
 QString TitleListDelegate::shownPart(const QString& title, const QFont& font, int width) {
     if (hasRightToLeft(title))
         return title;
-    // Cut in steps of 64 pixels, so that a list made a little wider or narrower keeps
-    // the pixels drawn; past the cut, room for the last glyph that shows to reach out.
+    // Past the width's step, room for the last glyph that shows to reach out.
     const QFontMetricsF metrics(font);
-    const qreal reach = (std::max(0, width) / 64 + 1) * 64 + metrics.height();
+    const qreal reach = (std::max(0, width) / kCutStep + 1) * kCutStep + metrics.height();
     if (title.size() * metrics.maxWidth() <= reach)
         return title;
     qsizetype count = std::max<qsizetype>(
@@ -68,7 +67,7 @@ QString TitleListDelegate::shownPart(const QString& title, const QFont& font, in
 QString TitleListDelegate::shownPartOf(const QString& title, const QFont& font, int width) const {
     // Measuring a long title costs a layout of its start: done once per title, not at
     // every drawing of the rows (a store or a delete draws them all again).
-    const int step = std::max(0, width) / 64;
+    const int step = std::max(0, width) / kCutStep;
     if (font != m_shownFont || step != m_shownStep) {
         m_shown.clear();
         m_shownFont = font;
@@ -77,8 +76,7 @@ QString TitleListDelegate::shownPartOf(const QString& title, const QFont& font, 
     if (const QString* part = m_shown.object(title))
         return *part;
     QString part = shownPart(title, font, width);
-    if (part.size() < title.size())
-        m_shown.insert(title, new QString(part));
+    m_shown.insert(title, new QString(part));
     return part;
 }
 

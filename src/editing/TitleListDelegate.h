@@ -44,7 +44,7 @@ private:
     struct Look;
     const QImage* drawn(const QString& title, const Look& look) const;
 
-    // shownPart, kept for the titles cut lately at this font and width.
+    // shownPart, kept for the titles drawn lately at this font and width step.
     QString shownPartOf(const QString& title, const QFont& font, int width) const;
     mutable QCache<QString, QString> m_shown{1024};
     mutable QFont m_shownFont;
