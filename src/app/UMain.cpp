@@ -22,6 +22,7 @@
 #include "scramble/ScrambleCommands.h"
 #include "search/FindCommands.h"
 #include "settings/SettingsCommands.h"
+#include "settings/TPathFm.h"
 #include "settings/TSetFm.h"
 
 #include <QAction>
@@ -252,6 +253,14 @@ TMainFm::TMainFm(UiServices& ui, MainFmOptions options, QWidget* parent)
                          }});
     m_edit->setControls({REdit3, M_Wordwrap});
     m_view->setControls({this, ToolBar1, M_Tool, StatusBar1, M_Status, M_StayOnTop});
+    m_view->setAboutBox([this] {
+        makeDialogs();
+        return AboutFm;
+    });
+    m_settings->setDialog([this] {
+        makeDialogs();
+        return SetFm;
+    });
     auto* keys = new QtKeyFilter(menuBar(), this);
     for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(REdit),
                        static_cast<QWidget*>(REdit2)})
@@ -634,6 +643,8 @@ namespace {
 
 // Posted once the window is on screen.
 const QEvent::Type kStartupEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// Posted once start-up is over, behind the drawing of the listed window.
+const QEvent::Type kDialogsEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Waits for the first exposure of a window, then posts the start-up event to `target`.
 class ExposedWatch : public QObject {
@@ -686,6 +697,10 @@ void TMainFm::finishStartup() {
     m_options.startupRead.reset();
     m_recovery->startupFinished();
     emit startupFinished();
+    // The dialogs take as long to make as a tenth of a 100 MB file takes to read, and
+    // none shows before the user asks: they are made after the window has drawn its
+    // list (the drawing is posted at low priority too, and came first).
+    QCoreApplication::postEvent(this, new QEvent(kDialogsEvent), Qt::LowEventPriority);
 }
 
 void TMainFm::FormResize() {
@@ -725,11 +740,14 @@ void TMainFm::setStatusText(int panel, const QString& text) {
     m_host.setStatusText(panel, text);
 }
 
-void TMainFm::setDialogs(TSetFm* setFm, TAboutFm* aboutFm) {
-    SetFm = setFm;
-    AboutFm = aboutFm;
-    m_view->setAboutBox(aboutFm);
-    m_settings->setDialog(setFm);
+void TMainFm::makeDialogs() {
+    if (SetFm)
+        return;
+    // Filled from what the settings file gave this window at start-up; nothing the user
+    // does can have changed it before the first command that shows one of them.
+    SetFm = new TSetFm(m_ui, m_options.settingsFile, appearance(), this);
+    AboutFm = new TAboutFm(this);
+    SetFm->setPathFm(new TPathFm(SetFm, this));
 }
 
 // ---------------------------------------------------------------------------
@@ -772,6 +790,10 @@ void TMainFm::runGuarded(const std::function<void()>& handler) {
 bool TMainFm::event(QEvent* event) {
     if (event->type() == kStartupEvent) {
         finishStartup();
+        return true;
+    }
+    if (event->type() == kDialogsEvent) {
+        runGuarded([this] { makeDialogs(); });
         return true;
     }
     // Hints go to panel 0 only; the panels are never covered by a status message.

@@ -73,8 +73,10 @@ public:
     void SetNameFirstTitle();
     void SetPathFirstTitle();
     static QString fileNamePart(const QString& path) { return ::fileNamePart(path); }
-    // The other windows, created after this one (SetFm, AboutFm, then PathFm).
-    void setDialogs(TSetFm* setFm, TAboutFm* aboutFm);
+    // The other windows (SetFm, AboutFm, then PathFm), made once the window is on screen
+    // with the start-up file listed, or before that by the first command that shows
+    // one; the window owns them. Makes them if they are not made yet.
+    void makeDialogs();
 
     // Runs a handler inside the one guard: errors go to the error box, never to Qt.
     void runGuarded(const std::function<void()>& handler);

@@ -3,15 +3,12 @@
 #include "app/ButtonIcons.h"
 #include "app/CommandLine.h"
 #include "app/ProjectInfo.h"
-#include "app/TAboutFm.h"
 #include "app/UMain.h"
 #include "config/ProgramPlace.h"
 #include "document/StartupRead.h"
 #include "gui/Appearance.h"
 #include "gui/QtText.h"
 #include "gui/QtUiServices.h"
-#include "settings/TPathFm.h"
-#include "settings/TSetFm.h"
 
 #include <QApplication>
 
@@ -93,12 +90,8 @@ int main(int argc, char** argv) {
     options.historyFile = location.historyFile;
     options.helpNote = place.helpNote();
 
+    // The window makes the other three once it is on screen with the file listed.
     TMainFm MainFm(ui, options);
-    TSetFm SetFm(ui, MainFm.options().settingsFile, MainFm.appearance(), &MainFm);
-    TAboutFm AboutFm(&MainFm);
-    TPathFm PathFm(&SetFm, &MainFm);
-    MainFm.setDialogs(&SetFm, &AboutFm);
-    SetFm.setPathFm(&PathFm);
     // For bench/compare.sh only: once start-up has listed the file and the window is
     // drawn, say so on standard output and end at once, without closing the window (so
     // nothing is asked and no setting is written).

@@ -46,8 +46,8 @@ void ViewCommands::showHelpNote() {
 }
 
 void ViewCommands::showAbout() {
-    if (m_about)
-        m_window.uiServices().execDialog(*m_about);
+    if (QDialog* about = m_about ? m_about() : nullptr)
+        m_window.uiServices().execDialog(*about);
 }
 
 void ViewCommands::exit() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class WindowHost;
 class QAction;
 class QDialog;
@@ -23,8 +25,8 @@ public:
 
     explicit ViewCommands(WindowHost& window) : m_window(window) {}
     void setControls(const Controls& controls) { m_controls = controls; }
-    // The about box, made after the main window.
-    void setAboutBox(QDialog* about) { m_about = about; }
+    // The about box is made after the main window; this gives it, made if it is not yet.
+    void setAboutBox(std::function<QDialog*()> about) { m_about = std::move(about); }
 
     void switchToolBar();
     void switchStatusBar();
@@ -37,5 +39,5 @@ private:
     WindowHost& m_window;
     Controls m_controls;
     bool m_stayOnTop = false;
-    QDialog* m_about = nullptr;
+    std::function<QDialog*()> m_about;
 };

@@ -89,11 +89,12 @@ void SettingsCommands::saveGeometry(const StartGeometry& shown) const {
 }
 
 std::optional<Appearance> SettingsCommands::showDialog(const QString& documentName) {
-    if (!m_dialog)
+    TSetFm* dialog = m_dialog ? m_dialog() : nullptr;
+    if (!dialog)
         return std::nullopt;
     // The dialog's own title rule names the document's file.
-    m_dialog->setDocumentName(documentName);
-    if (m_window.uiServices().execDialog(*m_dialog) != QDialog::Accepted)
+    dialog->setDocumentName(documentName);
+    if (m_window.uiServices().execDialog(*dialog) != QDialog::Accepted)
         return std::nullopt;
-    return m_dialog->chosenAppearance();
+    return dialog->chosenAppearance();
 }

@@ -3,6 +3,7 @@
 #include "gui/Appearance.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class IniFile;
@@ -20,8 +21,8 @@ public:
     Appearance load() const;
     // Writes the window's position and size and the list's width.
     void saveGeometry(const StartGeometry& shown) const;
-    // The dialog is created after the window.
-    void setDialog(TSetFm* dialog) { m_dialog = dialog; }
+    // The dialog is made after the window; this gives it, made if it is not yet.
+    void setDialog(std::function<TSetFm*()> dialog) { m_dialog = std::move(dialog); }
     // The appearance chosen with OK; nothing when the dialog was cancelled.
     std::optional<Appearance> showDialog(const QString& documentName);
 
@@ -29,5 +30,5 @@ public:
 
 private:
     WindowHost& m_window;
-    TSetFm* m_dialog = nullptr;
+    std::function<TSetFm*()> m_dialog;
 };

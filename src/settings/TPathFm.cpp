@@ -138,8 +138,9 @@ TPathFm::TPathFm(QWidget* parent, QWidget* mainWindow) : QDialog(parent), m_main
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
 
-    fillDriveList();
-    enterFolder(QDir::currentPath());
+    // The lists are filled at each showing (FormShow); until then the picker only
+    // keeps the folder it starts in, so that making it reads no folder and no drive.
+    m_directory = cleanFolder(QDir::currentPath());
 }
 
 void TPathFm::showEvent(QShowEvent* event) {

@@ -4,9 +4,12 @@
 
 #include "app/ProjectInfo.h"
 #include "app/TAboutFm.h"
+#include "settings/TPathFm.h"
+#include "settings/TSetFm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
@@ -179,5 +182,44 @@ TEST(AboutBox, IsCentredOnTheMainWindowEvenWhereThatLiesOffTheScreen) {
         if (!screen.contains(main)) {
             EXPECT_FALSE(screen.contains(QRect(shownAt, own))) << c.at.x() << "," << c.at.y();
         }
+    }
+}
+
+TEST(OtherWindows, AreMadeOnceAfterTheListIsDrawnOrFirstByACommandThatShowsOne) {
+    {
+        // Start-up lists the file without them; they come right after, owned by the window.
+        MainWindowFixture f;
+        f.options.arguments = {f.writeFile("a.txt", "Alpha\r\nbody\r\n")};
+        TMainFm w(f.ui, f.options);
+        bool madeBeforeListed = true;
+        QObject::connect(&w, &TMainFm::startupFinished, &w,
+                         [&] { madeBeforeListed = w.SetFm || w.AboutFm; });
+        w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.SetFm != nullptr; }, 10000));
+        EXPECT_FALSE(madeBeforeListed);
+        EXPECT_EQ(w.document().entryCount(), 1);
+        EXPECT_EQ(w.SetFm->parentWidget(), &w);
+        ASSERT_NE(w.AboutFm, nullptr);
+        EXPECT_EQ(w.AboutFm->parentWidget(), &w);
+        ASSERT_NE(w.SetFm->pathFm(), nullptr);
+        EXPECT_EQ(w.SetFm->pathFm()->directory(), QDir::cleanPath(QDir::currentPath()));
+    }
+    {
+        // The about box asked for before that: all three are made then, and only then.
+        MainWindowFixture f;
+        TMainFm w(f.ui, f.options);
+        TSetFm* madeByCommand = nullptr;
+        f.ui.dialogScripts.push_back(whileShown([](QDialog&) {}));
+        QObject::connect(&w, &TMainFm::startupFinished, &w, [&] {
+            w.M_AboutClick();
+            madeByCommand = w.SetFm;
+        });
+        w.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return madeByCommand != nullptr; }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.ui.dialogsShown, std::vector<QString>({"AboutFm"}));
+        EXPECT_EQ(w.SetFm, madeByCommand);
+        EXPECT_EQ(w.findChildren<TSetFm*>().size(), 1);
+        EXPECT_EQ(w.findChildren<TAboutFm*>().size(), 1);
     }
 }

@@ -5,6 +5,7 @@
 #include "settings/TSetFm.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,9 @@ TEST(FolderPicker, TheDriveListHoldsTheCurrentDriveAndReturnsToItsFolder) {
     TPathFm& picker = *p.pathFm;
     const QString top = QDir(f.path("x")).absolutePath();
     ASSERT_TRUE(QDir().mkpath(top));
+    // The drives are listed at each showing.
+    picker.show();
+    QCoreApplication::processEvents();
     picker.enterFolder(top);
     ASSERT_GT(picker.DriveComboBox1->count(), 0);
     const int current = picker.DriveComboBox1->currentIndex();

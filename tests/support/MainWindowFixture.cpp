@@ -1,10 +1,6 @@
 #include "support/MainWindowFixture.h"
 
-#include "app/TAboutFm.h"
-#include "gui/Appearance.h"
 #include "gui/QtText.h"
-#include "settings/TPathFm.h"
-#include "settings/TSetFm.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +58,6 @@ TMainFm& MainWindowFixture::start(const QStringList& arguments) {
     QObject watch;
     QObject::connect(m_window.get(), &TMainFm::startupFinished, &watch,
                      [&finished] { finished = true; });
-    // The other windows, in the program's order; the main window owns them.
-    auto* setFm = new TSetFm(ui, options.settingsFile, m_window->appearance(), m_window.get());
-    auto* aboutFm = new TAboutFm(m_window.get());
-    setFm->setPathFm(new TPathFm(setFm, m_window.get()));
-    m_window->setDialogs(setFm, aboutFm);
     m_window->show();
     // Start-up ends once the window is on screen, with the start-up file read.
     if (!QTest::qWaitFor([&finished] { return finished; }, 10000))

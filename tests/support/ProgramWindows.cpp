@@ -7,8 +7,17 @@
 #include <QCoreApplication>
 #include <QTest>
 
+namespace {
+
+TMainFm& withDialogs(TMainFm& window) {
+    window.makeDialogs();
+    return window;
+}
+
+} // namespace
+
 ProgramWindows::ProgramWindows(MainWindowFixture& fixture, const QStringList& arguments)
-    : main(fixture.start(arguments)), setFm(main.SetFm), aboutFm(main.AboutFm),
+    : main(withDialogs(fixture.start(arguments))), setFm(main.SetFm), aboutFm(main.AboutFm),
       pathFm(setFm->pathFm()) {}
 
 std::function<int(QDialog&)> whileShown(std::function<void(QDialog&)> act) {
