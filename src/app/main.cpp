@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,32 @@ std::string processStatus(const std::string& key) {
             return line;
     return {};
 }
+
+// Ends the program once the window has drawn what start-up listed: the event that
+// ends it is posted behind the drawing the listing asked for, which the window does as
+// it would for the user (only what changed). Prints the entry count and the memory.
+class ExitWhenDrawn : public QObject {
+public:
+    explicit ExitWhenDrawn(const TMainFm& window) : m_window(window) {}
+    void arm() {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        std::printf("listed %lld entries; %s; %s\n",
+                    static_cast<long long>(m_window.document().entryCount()),
+                    processStatus("VmRSS:").c_str(), processStatus("VmHWM:").c_str());
+        std::fflush(stdout);
+        // What is timed ends here: the program's tidying up is not start-up.
+        std::_Exit(0);
+    }
+
+private:
+    const TMainFm& m_window;
+};
 
 } // namespace
 
@@ -92,22 +119,14 @@ int main(int argc, char** argv) {
 
     // The window makes the other three once it is on screen with the file listed.
     TMainFm MainFm(ui, options);
-    // For bench/compare.sh only: once start-up has listed the file and the window is
-    // drawn, say so on standard output and end at once, without closing the window (so
-    // nothing is asked and no setting is written).
+    // For bench/compare.sh only: once start-up has listed the file and the window has
+    // drawn it, say so on standard output and end at once, without closing the window
+    // (so nothing is asked and no setting is written).
+    std::optional<ExitWhenDrawn> exitWhenDrawn;
     if (qEnvironmentVariableIsSet("FOLIMAR_EXIT_WHEN_LISTED")) {
-        QObject::connect(
-            &MainFm, &TMainFm::startupFinished, &app,
-            [&MainFm] {
-                MainFm.repaint();
-                std::printf("listed %lld entries; %s; %s\n",
-                            static_cast<long long>(MainFm.document().entryCount()),
-                            processStatus("VmRSS:").c_str(), processStatus("VmHWM:").c_str());
-                std::fflush(stdout);
-                // What is timed ends here: the program's tidying up is not start-up.
-                std::_Exit(0);
-            },
-            Qt::QueuedConnection);
+        exitWhenDrawn.emplace(MainFm);
+        QObject::connect(&MainFm, &TMainFm::startupFinished, &*exitWhenDrawn,
+                         [&exitWhenDrawn] { exitWhenDrawn->arm(); });
     }
     MainFm.show();
     return app.exec();
