@@ -207,6 +207,7 @@ const QImage* TitleListDelegate::drawn(const QString& title, const Look& look) c
         onImage.setPen(look.text);
         onImage.drawStaticText(QPointF(0, 0), text);
     }
+    ++m_titlesDrawn;
     auto* kept = new QImage(std::move(pixels));
     const int cost = std::max<int>(1, static_cast<int>(kept->sizeInBytes() / 1024));
     if (!m_drawn.insert(title, kept, cost))

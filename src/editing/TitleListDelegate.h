@@ -34,6 +34,8 @@ public:
     // into), so that the list's first drawing of them only copies pixels.
     void prepare(const QStringList& titles, const QStyleOptionViewItem& option,
                  const QPalette& palette, QImage::Format format, qreal ratio, int height) const;
+    // How many times a title has been drawn into pixels to be kept.
+    int titlesDrawn() const { return m_titlesDrawn; }
 
 private:
     // The title laid out once, and (where the list is drawn into an image) its pixels on
@@ -68,4 +70,5 @@ private:
         bool operator==(const Look&) const = default;
     };
     mutable Look m_drawnLook;
+    mutable int m_titlesDrawn = 0;
 };

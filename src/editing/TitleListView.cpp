@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -111,9 +112,17 @@ void TitleListView::prepareFirstTitles(StartupRead& read) {
     QStringList titles;
     for (const std::string& title : read.firstTitles(static_cast<std::size_t>(rowsPerPage()) + 1))
         titles.push_back(TitleListModel::shownTitle(title));
+    // A file of more titles than a page is listed with the scroll bar, which takes its
+    // width from the rows: they are made ready for the width they will be drawn in.
+    int width = viewport()->width();
+    const QScrollBar* bar = verticalScrollBar();
+    if (titles.size() > rowsPerPage() && !bar->isVisible() &&
+        verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+        !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar))
+        width -= bar->sizeHint().width();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = QRect(0, 0, viewport()->width(), rowHeight());
+    option.rect = QRect(0, 0, std::max(0, width), rowHeight());
     delegate->prepare(titles, option, palette(), m_drawnFormat, viewport()->devicePixelRatioF(),
                       rowHeight());
 }

@@ -2,6 +2,7 @@
 // keyboard focus goes when add mode ends.
 #include "support/MainWindowFixture.h"
 
+#include "document/StartupRead.h"
 #include "editing/TitleListDelegate.h"
 #include "gui/QtText.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -355,4 +357,28 @@ TEST(TitleList, ALongTitleShowsExactlyAsTheWholeTitleWould) {
             }
         }
     }
+}
+
+TEST(TitleList, TheTitlesMadeReadyWhileTheFileIsReadAreTheOnesDrawn) {
+    // More long titles than a page: the list is listed with its scroll bar, so the
+    // titles made ready during the start-up read must be cut for that narrower width,
+    // or every one of them is laid out and drawn again at the first drawing.
+    MainWindowFixture f;
+    std::string bytes;
+    for (int i = 0; i < 200; ++i)
+        bytes +=
+            toCp932(QStringLiteral("%1 とても長い題名がリストの幅を越えて続いていきます").arg(i)) +
+            "\r\nbody\r\n\r\n";
+    const QString path = f.writeFile("many.txt", bytes);
+    f.options.startupRead = std::make_shared<StartupRead>(toPath(path));
+    TMainFm& w = f.start({path});
+    w.ListBox1->repaint();
+    ASSERT_EQ(w.document().entryCount(), 200);
+    ASSERT_TRUE(w.ListBox1->verticalScrollBar()->isVisible());
+    const auto* delegate = qobject_cast<const TitleListDelegate*>(w.ListBox1->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const int rowHeight = w.ListBox1->visualRect(w.ListBox1->model()->index(0, 0)).height();
+    const int shown = (w.ListBox1->viewport()->height() + rowHeight - 1) / rowHeight;
+    EXPECT_GT(delegate->titlesDrawn(), 0);
+    EXPECT_LE(delegate->titlesDrawn(), shown + 1);
 }
