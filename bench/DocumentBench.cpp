@@ -9,6 +9,7 @@
 #include "BenchSizes.h"
 
 #include "document/MemoDocument.h"
+#include "platform/FileIoSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,16 +84,10 @@ std::uint64_t touchEveryByte(const char* bytes, std::size_t size) {
 void readIntoFreshMemory(benchmark::State& state, bool present) {
     const fs::path& path = BenchFiles::instance().memo(static_cast<int>(state.range(0)));
     const std::size_t size = BenchFiles::sizeOf(path);
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     for (auto _ : state) {
         char* fresh = static_cast<char*>(std::malloc(size + 1));
-        if (present) {
-            const auto from = reinterpret_cast<std::uintptr_t>(fresh);
-            const std::uintptr_t start = (from + page - 1) / page * page;
-            const std::uintptr_t end = (from + size + 1) / page * page;
-            if (end > start)
-                ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-        }
+        if (present)
+            fileio::makePresent(fresh, size + 1);
         const std::size_t done = readWholeInto(path, fresh, size + 1);
         benchmark::DoNotOptimize(touchEveryByte(fresh, done));
         state.PauseTiming();
